@@ -9,12 +9,12 @@ enum class OutputFormat { Vantrel, Csv };
 // the progress window, all through JobWindows. Returns when the list is empty or an abort was
 // seen; once the closing flag is set it makes no further window call.
 class ConversionJob {
-public:
+  public:
     ConversionJob(JobWindows& windows, OutputFormat format) : windows_(windows), format_(format) {}
 
     void Run();
 
-private:
+  private:
     JobWindows& windows_;
     OutputFormat format_;
 };

@@ -12,13 +12,13 @@
 // PostConversionState); the console and the tests implement it directly. Texts are UTF-8,
 // paths are native file-system paths.
 class JobWindows {
-public:
+  public:
     virtual ~JobWindows() = default;
 
     virtual RunFlags& Flags() = 0;
 
     // Options, read once at the start of a run.
-    virtual bool IsChosenFolderMode() = 0;     // radio 1013 checked
+    virtual bool IsChosenFolderMode() = 0;       // radio 1013 checked
     virtual std::string ChosenFolderText() = 0;  // edit 1011, as typed
     virtual std::uint32_t CsvRowLimit() = 0;     // the CSV page's GetRowLimit
     virtual CsvTimeStyle CsvTime() = 0;          // the CSV page's GetTimeStyle

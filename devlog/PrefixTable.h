@@ -8,9 +8,9 @@
 
 // The prefix texts in RecordKind order; the CSV writer prints the text kinds' entries.
 inline constexpr std::array<std::string_view, PrefixCount> PrefixTable = {
-    "OK\r\n",  "NG\r\n",   "END\r\n",  "echo off\r\n", "volt: ", "time: ",  "sett: ",
-    "ver:",    "senb",     "gyb",      "agb",          "mctb",   "agmctb",  "sens,,",
-    "gys,,",   "ags,,",    "mcts,,",   "agmcts,,",     "adin,",  "rdio,",   "temp,,",
+    "OK\r\n", "NG\r\n", "END\r\n", "echo off\r\n", "volt: ", "time: ", "sett: ",
+    "ver:",   "senb",   "gyb",     "agb",          "mctb",   "agmctb", "sens,,",
+    "gys,,",  "ags,,",  "mcts,,",  "agmcts,,",     "adin,",  "rdio,",  "temp,,",
 };
 
 // Derived once, at compile time, from PrefixTable.
@@ -44,6 +44,6 @@ constexpr int BinaryRecordSizeOf(RecordKind kind) {
     return BinaryRecordSize[KindIndex(kind) - KindIndex(RecordKind::Senb)];
 }
 
-static_assert(PrefixLength == std::array<int, PrefixCount>{4, 4, 5, 10, 6, 6, 6, 4, 4, 3, 3, 4, 6,
-                                                           6, 5, 5, 6, 8, 5, 5, 6});
+static_assert(PrefixLength == std::array<int, PrefixCount>{4, 4, 5, 10, 6, 6, 6, 4, 4, 3, 3,
+                                                           4, 6, 6, 5,  5, 6, 8, 5, 5, 6});
 static_assert(BinaryRecordSize == std::array<int, 5>{15, 14, 20, 15, 29});

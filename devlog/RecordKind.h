@@ -30,17 +30,25 @@ enum class RecordKind : std::int32_t {
 
 inline constexpr int PrefixCount = 21;
 
-constexpr int KindIndex(RecordKind kind) { return static_cast<int>(kind); }
+constexpr int KindIndex(RecordKind kind) {
+    return static_cast<int>(kind);
+}
 
-constexpr bool IsReplyToken(RecordKind kind) { return KindIndex(kind) <= 3; }
-constexpr bool IsReplyLine(RecordKind kind) { return KindIndex(kind) >= 4 && KindIndex(kind) <= 7; }
+constexpr bool IsReplyToken(RecordKind kind) {
+    return KindIndex(kind) <= 3;
+}
+constexpr bool IsReplyLine(RecordKind kind) {
+    return KindIndex(kind) >= 4 && KindIndex(kind) <= 7;
+}
 constexpr bool IsBinaryKind(RecordKind kind) {
     return KindIndex(kind) >= 8 && KindIndex(kind) <= 12;
 }
 constexpr bool IsTextKind(RecordKind kind) {
     return KindIndex(kind) >= 13 && KindIndex(kind) <= 20;
 }
-constexpr bool IsSampleKind(RecordKind kind) { return IsBinaryKind(kind) || IsTextKind(kind); }
+constexpr bool IsSampleKind(RecordKind kind) {
+    return IsBinaryKind(kind) || IsTextKind(kind);
+}
 
 // A binary kind's text twin is five places further on; every other kind is its own twin.
 constexpr RecordKind TextTwinOf(RecordKind kind) {

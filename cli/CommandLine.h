@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/ConversionJob.h"
+#include "csv/CsvOptions.h"
+
+struct CommandLine {
+    OutputFormat format = OutputFormat::Vantrel;
+    CsvOptions csv;
+    std::string outputFolder;  // empty: each output next to its source
+    bool json = false;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> files;
+};
+
+// Parses the arguments after the program name. On a usage error returns false with the reason.
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& result,
+                      std::string& error);
+
+extern const char* const UsageText;

@@ -1,0 +1,34 @@
+#include "convert/OutputNaming.h"
+
+#include <charconv>
+
+#include "convert/PathOps.h"
+
+std::string OutputFolderFor(std::string_view sourcePath, bool chosenFolderMode,
+                            std::string_view chosenFolder) {
+    if (chosenFolderMode) {
+        return std::string(chosenFolder);
+    }
+    return WithTrailingSeparator(RemoveFileSpec(sourcePath));
+}
+
+std::string MakeUniqueOutputPath(std::string_view sourcePath, std::string_view outputFolder,
+                                 std::string_view extension) {
+    const std::string_view base = RemoveExtension(FindFileName(sourcePath));
+    std::string stem(outputFolder);
+    stem.append(base);
+
+    std::string candidate = stem;
+    candidate.append(".").append(extension);
+    for (unsigned long n = 1; PathExists(candidate); ++n) {
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        candidate = stem;
+        candidate.push_back('_');
+        for (auto width = end - digits; width < 3; ++width) {
+            candidate.push_back('0');
+        }
+        candidate.append(digits, end).append(".").append(extension);
+    }
+    return candidate;
+}

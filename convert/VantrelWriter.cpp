@@ -1,0 +1,75 @@
+#include "convert/VantrelWriter.h"
+
+#include <string_view>
+
+namespace VantrelWriter {
+namespace {
+
+constexpr std::string_view TimeLine = "$var time msec\r\n";
+constexpr std::string_view DataLine = "\r\n$data\r\n";
+constexpr std::string_view AccelerationLines =
+    "$var ax short\r\n$var ay short\r\n$var az short\r\n";
+constexpr std::string_view AngularRateLines = "$var gx short\r\n$var gy short\r\n$var gz short\r\n";
+constexpr std::string_view MagneticLines = "$var mx short\r\n$var my short\r\n$var mz short\r\n";
+constexpr std::string_view AnalogLine = "$var AD short\r\n";
+constexpr std::string_view DigitalLine = "$var DI short\r\n";
+constexpr std::string_view TemperatureLine = "$var TEMP short\r\n";
+
+void Put(OutputFile& file, std::string_view piece) {
+    file.Write(piece.data(), piece.size());
+}
+
+}  // namespace
+
+void WriteHeader(OutputFile& file, RecordKind kind) {
+    Put(file, TimeLine);
+    switch (TextTwinOf(kind)) {
+        case RecordKind::Adin:
+            Put(file, AnalogLine);
+            break;
+        case RecordKind::Rdio:
+            Put(file, DigitalLine);
+            break;
+        case RecordKind::Temp:
+            Put(file, TemperatureLine);
+            break;
+        default: {
+            const RecordKind twin = TextTwinOf(kind);
+            if (twin == RecordKind::Sens || twin == RecordKind::Ags || twin == RecordKind::Agmcts) {
+                Put(file, AccelerationLines);
+            }
+            if (twin == RecordKind::Gys || twin == RecordKind::Ags || twin == RecordKind::Agmcts) {
+                Put(file, AngularRateLines);
+            }
+            if (twin == RecordKind::Mcts || twin == RecordKind::Agmcts) {
+                Put(file, MagneticLines);
+            }
+            break;
+        }
+    }
+    Put(file, DataLine);
+}
+
+void FormatDataLine(const SampleRecord& record, OutputLine& line) {
+    line.Clear();
+    line.AppendNumber(record.timeMs);
+    for (int i = 0; i < record.valueCount; ++i) {
+        line.Append(',');
+        line.AppendNumber(static_cast<int>(record.values[static_cast<std::size_t>(i)]));
+    }
+    line.Append("\r\n");
+}
+
+void WriteRecords(OutputFile& file, std::span<const SampleRecord> records,
+                  std::uint64_t recordsWritten) {
+    if (recordsWritten == 0 && !records.empty()) {
+        WriteHeader(file, records.front().kind);
+    }
+    OutputLine line;
+    for (const SampleRecord& record : records) {
+        FormatDataLine(record, line);
+        file.Write(line.data(), line.size());
+    }
+}
+
+}  // namespace VantrelWriter

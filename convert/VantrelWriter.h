@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "convert/OsFile.h"
+#include "convert/OutputLine.h"
+#include "devlog/SampleRecord.h"
+
+// The Vantrel text format: a header declaring the first record's variables, then one
+// comma-separated data line per record, every line ending in CR LF.
+namespace VantrelWriter {
+
+// Writes the header before the file's first record, then one line per record. recordsWritten
+// is the file's count before this chunk. The format never ends a file early.
+void WriteRecords(OutputFile& file, std::span<const SampleRecord> records,
+                  std::uint64_t recordsWritten);
+
+void WriteHeader(OutputFile& file, RecordKind kind);
+
+// time, then ",value" for each of the record's values, then CR LF.
+void FormatDataLine(const SampleRecord& record, OutputLine& line);
+
+}  // namespace VantrelWriter

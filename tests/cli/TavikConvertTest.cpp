@@ -1,0 +1,114 @@
+// Runs the tavik-convert binary end to end on small fixtures.
+#include <sys/wait.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/TestFiles.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunTool(const TempDir& dir, const std::string& arguments) {
+    const std::string errPath = dir / "stderr.txt";
+    const std::string command = std::string(TAVIK_CONVERT_PATH) + " " + arguments + " 2>" + errPath;
+    Outcome outcome;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+        outcome.out.append(chunk, got);
+    }
+    const int status = ::pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.err = ReadFile(errPath);
+    std::filesystem::remove(errPath);
+    return outcome;
+}
+
+const std::string SenbRecord =
+    bytes("senb") + be32(12345) + be16(-123) + be16(1) + be16(32767) + terminator;
+
+TEST(TavikConvertTest, ConvertsToVantrelAndPrintsTheResultsTable) {
+    TempDir dir;
+    WriteFile(dir / "a.log", SenbRecord);
+    WriteFile(dir / "ok.log", "OK\r\nOK\r\nOK\r\nOK\r\nOK\r\nOK\r\nOK\r\nOK\r\nOK\r\nOK\r\n");
+    const Outcome run = RunTool(dir, "'" + (dir / "a.log") + "' '" + (dir / "ok.log") + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "状態\t変換元ファイル\t変換先ファイル\t出力データ個数\tスキップデータ個数\tスキップデ"
+              "ータバイト数\n"
+              "○\ta.log\t" +
+                  (dir / "a.dat") +
+                  "\t1\t0\t0\n"
+                  "×\tok.log\t" +
+                  (dir / "ok.dat") + "\t0\t0\t40\n");
+    EXPECT_EQ(ReadFile(dir / "a.dat"),
+              "$var time msec\r\n$var ax short\r\n$var ay short\r\n$var az short\r\n\r\n$data\r\n"
+              "12345,-123,1,32767\r\n");
+}
+
+TEST(TavikConvertTest, CsvPiecesAsJsonIntoAFolderThatIsCreated) {
+    TempDir dir;
+    WriteFile(dir / "s.log",
+              "sens,,12345678,1,2,3\r\nnoise sens,,123456789,4,5,6\r\nsens,,00000001,7,8,9\r\n");
+    const Outcome run = RunTool(dir, "-f csv -t msec -s 2 --json -o '" + (dir / "out/deep") +
+                                         "' '" + (dir / "s.log") + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"source\":\"" + (dir / "s.log") + "\",\"destination\":\"" +
+                           (dir / "out/deep/s_001.csv") + "\",\"pieces\":[\"" +
+                           (dir / "out/deep/s.csv") + "\",\"" + (dir / "out/deep/s_001.csv") +
+                           "\"],\"status\":\"ConvertedWithSkips\",\"records\":3,"
+                           "\"skippedRecords\":0,\"skippedBytes\":6}\n");
+    EXPECT_EQ(ReadFile(dir / "out/deep/s.csv"), "sens,,12345678,1,2,3\r\nsens,,45296789,4,5,6\r\n");
+    EXPECT_EQ(ReadFile(dir / "out/deep/s_001.csv"), "sens,,1,7,8,9\r\n");
+}
+
+TEST(TavikConvertTest, AFailedFileIsReportedAndTheOthersAreStillConverted) {
+    TempDir dir;
+    WriteFile(dir / "good.log", SenbRecord);
+    const Outcome run =
+        RunTool(dir, "--json '" + (dir / "missing.log") + "' '" + (dir / "good.log") + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr(dir / "missing.log"));
+    EXPECT_THAT(run.out, HasSubstr("\"status\":\"Error\",\"records\":0"));
+    EXPECT_THAT(run.out, HasSubstr("\"status\":\"Converted\",\"records\":1"));
+}
+
+TEST(TavikConvertTest, UsageErrorsAndAnUncreatableFolder) {
+    TempDir dir;
+    WriteFile(dir / "file", "");
+    const struct {
+        std::string arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"", 2, "no input file"},
+        {"--bogus x", 2, "unknown option: --bogus"},
+        {"-f xml x", 2, "-f takes vantrel or csv"},
+        {"-s -1 x", 2, "-s takes a whole number"},
+        {"-s 12ab x", 2, "-s takes a whole number"},
+        {"-t", 2, "needs a value"},
+        {"-o '" + (dir / "file/sub") + "' x", 1, "cannot create the output folder"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = RunTool(dir, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+        EXPECT_THAT(run.err, HasSubstr(c.message)) << c.arguments;
+        EXPECT_EQ(run.out, "") << c.arguments;
+    }
+    EXPECT_EQ(RunTool(dir, "--version").out, "tavik-convert 1.0.0.5\n");
+    EXPECT_THAT(RunTool(dir, "--help").out, HasSubstr("Usage: tavik-convert"));
+}
+
+}  // namespace

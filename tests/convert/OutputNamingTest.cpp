@@ -1,0 +1,57 @@
+#include "convert/OutputNaming.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "convert/PathOps.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+TEST(OutputNamingTest, FolderIsTheSourcesOwnOrTheChosenOne) {
+    EXPECT_EQ(OutputFolderFor("/logs/a.log", false, ""), "/logs/");
+    EXPECT_EQ(OutputFolderFor("/a.log", false, ""), "/");
+    EXPECT_EQ(OutputFolderFor("a.log", false, ""), "");
+    EXPECT_EQ(OutputFolderFor("/logs/a.log", true, "/out/"), "/out/");
+    EXPECT_EQ(WithTrailingSeparator("/out"), WithTrailingSeparator("/out/"));
+}
+
+TEST(OutputNamingTest, BaseNameLosesOnlyTheLastExtension) {
+    TempDir dir;
+    const std::string folder = WithTrailingSeparator(dir.path().string());
+    const struct {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {"/logs/a.csv", "a.dat"},
+        {"/logs/log", "log.dat"},
+        {"/logs/log.day1.txt", "log.day1.dat"},
+        {"/lo.gs/log", "log.dat"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MakeUniqueOutputPath(c.source, folder, "dat"), folder + c.expected) << c.source;
+    }
+}
+
+TEST(OutputNamingTest, TakenNamesGetTheNextFreeNumber) {
+    TempDir dir;
+    const std::string folder = WithTrailingSeparator(dir.path().string());
+    EXPECT_EQ(MakeUniqueOutputPath("/x/a.csv", folder, "dat"), dir / "a.dat");
+
+    // A folder, a file and even a broken link all make a name taken.
+    std::filesystem::create_directory(dir / "a.dat");
+    WriteFile(dir / "a_001.dat", "");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "a_002.dat");
+    EXPECT_EQ(MakeUniqueOutputPath("/x/a.csv", folder, "dat"), dir / "a_003.dat");
+
+    for (int n = 3; n <= 999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "a_%03d.dat", n);
+        WriteFile(dir / name, "");
+    }
+    EXPECT_EQ(MakeUniqueOutputPath("/x/a.csv", folder, "dat"), dir / "a_1000.dat");
+    EXPECT_EQ(MakeUniqueOutputPath("/x/a.csv", folder, "csv"), dir / "a.csv");
+}
+
+}  // namespace
