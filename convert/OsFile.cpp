@@ -39,7 +39,6 @@ bool InputFile::Open(const std::string& path, FileError& error) {
     fd_ = fd;
     path_ = path;
     begin_ = end_ = 0;
-    atEnd_ = false;
     return true;
 }
 
@@ -55,9 +54,6 @@ std::size_t InputFile::Read(std::uint8_t* destination, std::size_t count) {
     std::size_t copied = 0;
     while (copied < count) {
         if (begin_ == end_) {
-            if (atEnd_) {
-                break;
-            }
             ssize_t got;
             do {
                 got = ::read(fd_, buffer_.get(), FileIoBufferSize);

@@ -35,7 +35,6 @@ class InputFile {
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    bool atEnd_ = false;
 };
 
 // An output file created exclusively, never over an existing one, and written through a fixed
