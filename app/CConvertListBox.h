@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QListWidget>
+
+// The conversion list's list box: extended multiple selection, unsorted, and a horizontal scroll
+// extent in pixels that the dialog sets and that the list never shrinks by itself, so removing a
+// long entry does not take the scroll range away from the entries the user is looking at.
+class CConvertListBox : public QListWidget {
+    Q_OBJECT
+  public:
+    explicit CConvertListBox(QWidget* parent = nullptr);
+
+    int HorizontalExtent() const { return m_nHorizontalExtent; }
+    void SetHorizontalExtent(int extent);
+
+  protected:
+    void updateGeometries() override;
+
+  private:
+    int m_nHorizontalExtent = 0;
+};

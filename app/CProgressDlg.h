@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+
+// The progress window of a run: the source and destination of the file in hand, a bar over the
+// files of the run and one over the bytes of the file, and the abort button. It is made hidden
+// with the main dialog, shown by each run and hidden at its end, and lives as long as the main
+// dialog.
+class CProgressDlg : public QDialog {
+    Q_OBJECT
+  public:
+    // abort is called for the abort button; the main dialog decides whether a run is there to
+    // stop.
+    CProgressDlg(QWidget* parent, std::function<void()> abort);
+
+    QProgressBar* m_TotalProgress;
+    QProgressBar* m_FileProgress;
+
+    void SetSourceText(const QString& text);
+    void SetDestinationText(const QString& text);
+
+  public slots:
+    void OnAbort();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QLabel* m_pSourceLabel;
+    QLabel* m_pDestinationLabel;
+    std::function<void()> m_abort;
+};

@@ -1,0 +1,176 @@
+#include "app/CTavikConverterDlg.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "app/AppIcon.h"
+#include "app/CAboutDlg.h"
+#include "app/CConvertListBox.h"
+#include "app/CProgressDlg.h"
+#include "app/CVantrelConvDlg.h"
+#include "app/DialogBuilder.h"
+#include "app/MessageBox.h"
+#include "app/UiText.h"
+#include "csv/CExcelConvDlg.h"
+#include "res/Dialogs.h"
+
+CTavikConverterDlg::CTavikConverterDlg(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_hIcon(AppIcon()) {
+    setObjectName(QStringLiteral("IDD_%1").arg(MainDialog.id));
+    setWindowTitle(UiText(MainDialog.caption));
+    setFont(DialogFont(MainDialog));
+    m_controls = CreateDialogControls(this, MainDialog);
+    m_ConvertList = Control<CConvertListBox>(IDC_CONVERT_LIST);
+    m_FormatTab = Control<QTabWidget>(IDC_FORMAT_TAB);
+    m_ResultList = Control<QTreeWidget>(IDC_RESULT_LIST);
+    const DialogUnits units(font());
+    setFixedSize(units.X(MainDialog.cx), units.Y(MainDialog.cy));
+
+    connect(Control<QPushButton>(IDC_ADD), &QPushButton::clicked, this, &CTavikConverterDlg::OnAdd);
+    connect(Control<QPushButton>(IDC_REMOVE), &QPushButton::clicked, this,
+            &CTavikConverterDlg::OnRemove);
+    connect(m_ConvertList, &QListWidget::itemSelectionChanged, this,
+            &CTavikConverterDlg::OnConvertListSelChange);
+    for (int id : {IDC_OUTPUT_TO_SOURCE, IDC_OUTPUT_TO_FOLDER}) {
+        connect(Control<QAbstractButton>(id), &QAbstractButton::clicked, this,
+                &CTavikConverterDlg::OnOutputModeClicked);
+    }
+    connect(Control<QPushButton>(IDC_BROWSE), &QPushButton::clicked, this,
+            &CTavikConverterDlg::OnBrowse);
+    connect(Control<QPushButton>(IDOK), &QPushButton::clicked, this, &QDialog::accept);
+
+    OnInitDialog();
+}
+
+CTavikConverterDlg::~CTavikConverterDlg() = default;
+
+void CTavikConverterDlg::OnInitDialog() {
+    // The window menu stands in for the title bar's system menu, which a Qt program cannot
+    // extend: a right click on the window's free area or Alt+Space opens it.
+    m_pSystemMenu = new QMenu(this);
+    if (const QString aboutText = UiText(AboutMenuText); !aboutText.isEmpty()) {
+        m_pSystemMenu->addSeparator();
+        QAction* about = m_pSystemMenu->addAction(aboutText);
+        connect(about, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+    }
+    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { m_pSystemMenu->popup(mapToGlobal(QPoint(0, 0))); });
+
+    setWindowIcon(m_hIcon);
+
+    // The tab widget places both pages over its client area and shows exactly the page of the
+    // selected tab.
+    m_CsvPage = new CExcelConvDlg([this] { return IsRunning(); });
+    m_VantrelPage = new CVantrelConvDlg();
+    m_FormatTab->addTab(m_VantrelPage, UiText(VantrelTabText));
+    m_FormatTab->addTab(m_CsvPage, UiText(CsvTabText));
+    m_FormatTab->setCurrentIndex(0);
+
+    InsertResultColumns();
+
+    if (m_pProgressDlg == nullptr) {
+        m_pProgressDlg = new CProgressDlg(this, [this] { OnAbort(); });
+    }
+
+    Control<QAbstractButton>(IDC_OUTPUT_TO_SOURCE)->setChecked(true);
+    m_CsvPage->Control<QAbstractButton>(IDC_SPLIT_65536)->setChecked(true);
+    m_CsvPage->Control<QAbstractButton>(IDC_TIME_OF_DAY)->setChecked(true);
+
+    UpdateControlStates();
+    m_CsvPage->UpdateControlStates();
+
+    setAcceptDrops(true);
+}
+
+void CTavikConverterDlg::InsertResultColumns() {
+    m_ResultList->setColumnCount(static_cast<int>(ResultHeaderTexts.size()));
+    auto* header = new QTreeWidgetItem();
+    for (int column = 0; column < static_cast<int>(ResultHeaderTexts.size()); ++column) {
+        header->setText(column, UiText(ResultHeaderTexts[column]));
+    }
+    header->setTextAlignment(0, Qt::AlignCenter);
+    m_ResultList->setHeaderItem(header);
+    for (int column = 0; column < static_cast<int>(ResultHeaderTexts.size()); ++column) {
+        // A header font wider than the original's would clip the longer headers.
+        m_ResultList->setColumnWidth(
+            column,
+            std::max(ResultColumnWidths[column], m_ResultList->header()->sectionSizeHint(column)));
+    }
+}
+
+int CTavikConverterDlg::DoModal() {
+    const int result = exec();
+    return result;
+}
+
+bool CTavikConverterDlg::IsChecked(int id) const {
+    return Control<QAbstractButton>(id)->isChecked();
+}
+
+bool CTavikConverterDlg::IsRunning() const {
+    return m_flags.m_bConverting;
+}
+
+void CTavikConverterDlg::UpdateControlStates() {
+    UpdateOutputControlStates();
+    const bool idle = !IsRunning();
+    Control(IDC_ADD)->setEnabled(idle);
+    Control(IDC_REMOVE)->setEnabled(idle && !m_ConvertList->selectedItems().isEmpty());
+    Control(IDC_START)->setEnabled(idle && m_ConvertList->count() != 0);
+    Control(IDOK)->setEnabled(idle);
+}
+
+void CTavikConverterDlg::UpdateOutputControlStates() {
+    const bool idle = !IsRunning();
+    Control(IDC_OUTPUT_TO_SOURCE)->setEnabled(idle);
+    Control(IDC_OUTPUT_TO_FOLDER)->setEnabled(idle);
+    const bool chosenFolder = IsChecked(IDC_OUTPUT_TO_FOLDER);
+    Control(IDC_OUTPUT_FOLDER)->setEnabled(idle && chosenFolder);
+    Control(IDC_BROWSE)->setEnabled(idle && chosenFolder);
+}
+
+void CTavikConverterDlg::OnSysCommand(unsigned command) {
+    if ((command & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg about(this);
+        about.exec();
+    } else if (command == SC_CLOSE) {
+        close();
+    }
+}
+
+void CTavikConverterDlg::closeEvent(QCloseEvent* event) {
+    if (m_flags.m_bConverting &&
+        ShowMessageBox(this, UiText(CloseWhileRunningQuestion), MessageIcon::Question,
+                       MessageButtons::YesNo) != MessageResult::Yes) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void CTavikConverterDlg::keyPressEvent(QKeyEvent* event) {
+    // Escape stays an ordinary key for the focused control; it never cancels the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CTavikConverterDlg::contextMenuEvent(QContextMenuEvent* event) {
+    m_pSystemMenu->popup(event->globalPos());
+    event->accept();
+}

@@ -1,0 +1,48 @@
+#include "app/MessageBox.h"
+
+#include <QMessageBox>
+
+#include "app/UiText.h"
+#include "res/Strings.h"
+
+namespace {
+
+MessageBoxHandler& CurrentHandler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+MessageResult ShowModal(QWidget* owner, const QString& text, MessageIcon icon,
+                        MessageButtons buttons) {
+    const auto qtIcon = icon == MessageIcon::Error     ? QMessageBox::Critical
+                        : icon == MessageIcon::Warning ? QMessageBox::Warning
+                                                       : QMessageBox::Question;
+    const auto qtButtons = buttons == MessageButtons::YesNo
+                               ? QMessageBox::Yes | QMessageBox::No
+                               : QMessageBox::StandardButtons(QMessageBox::Ok);
+    QMessageBox box(qtIcon, UiText(ProductName), text, qtButtons, owner);
+    if (buttons == MessageButtons::YesNo) {
+        box.setDefaultButton(QMessageBox::Yes);
+        // The question has no Cancel: Escape and the close box answer No.
+        box.setEscapeButton(QMessageBox::No);
+    }
+    const int answer = box.exec();
+    if (buttons == MessageButtons::Ok) {
+        return MessageResult::Ok;
+    }
+    return answer == QMessageBox::Yes ? MessageResult::Yes : MessageResult::No;
+}
+
+}  // namespace
+
+MessageResult ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon,
+                             MessageButtons buttons) {
+    if (const auto& handler = CurrentHandler()) {
+        return handler(owner, text, icon, buttons);
+    }
+    return ShowModal(owner, text, icon, buttons);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+    return std::exchange(CurrentHandler(), std::move(handler));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QEvent>
+#include <cstdint>
+#include <functional>
+
+#include "app/CTabPageDlg.h"
+#include "csv/CsvOptions.h"
+
+class QAbstractButton;
+class QLineEdit;
+
+// Posted by a conversion job whenever it has set or cleared the converting flag; the page then
+// re-applies its enable rule on the window thread.
+inline constexpr QEvent::Type WM_CONVERSION_STATE = static_cast<QEvent::Type>(QEvent::User + 10);
+
+// The CSV options page: the time column's style and the row limit at which each file's output
+// is split. It validates its values at Start and answers the CSV job's questions at job start.
+class CExcelConvDlg : public CTabPageDlg {
+    Q_OBJECT
+  public:
+    // isRunning tells whether a conversion is under way, which disables every option.
+    explicit CExcelConvDlg(std::function<bool()> isRunning, QWidget* parent = nullptr);
+
+    // Saving (true) reads and checks the controls into the members and tells the user why it
+    // refuses; loading (false) puts the members into the controls.
+    bool UpdateData(bool saveAndValidate);
+
+    void UpdateControlStates();
+
+    // 0 means no split.
+    std::uint32_t GetRowLimit() const;
+    CsvTimeStyle GetTimeStyle() const;
+
+    int m_nSplitRows = 1024;
+    bool m_bSplitFile = false;
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    bool DoDataExchange(bool saveAndValidate);
+    bool IsChecked(int id) const;
+    void FailOnRowsEdit(bool selectText);
+
+    std::function<bool()> m_isRunning;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// Every text the windows show, in UTF-8, defined once. Control captions stand in the dialog
+// tables (Dialogs.h); the texts here are the ones the code puts up itself.
+
+// Version information.
+inline constexpr std::string_view ProductName = "TavikConverter";
+inline constexpr std::string_view ProductVersion = "1.0.0.5";
+inline constexpr std::string_view FileDescription = "Tavik用ファイルコンバータ";
+
+// String 101: the About item of the window menu.
+inline constexpr std::string_view AboutMenuText = "バージョン情報 TavikConverter(&A)...";
+
+// Format tabs.
+inline constexpr std::string_view VantrelTabText = "Vantrel形式";
+inline constexpr std::string_view CsvTabText = "CSV形式";
+
+// Results list headers, in column order.
+inline constexpr std::array<std::string_view, 6> ResultHeaderTexts = {
+    "状態",           "変換元ファイル",     "変換先ファイル",
+    "出力データ個数", "スキップデータ個数", "スキップデータバイト数",
+};
+inline constexpr std::array<int, 6> ResultColumnWidths = {60, 120, 180, 100, 100, 120};
+
+// Add dialog filters, in the order the dialog offers them.
+inline constexpr std::array<std::string_view, 3> AddDialogFilters = {
+    "CSVファイル(*.csv)",
+    "TXTファイル(*.txt)",
+    "すべてのファイル(*.*)",
+};
+
+inline constexpr std::string_view BrowseFolderTitle = "フォルダの選択";
+
+// Messages.
+inline constexpr std::string_view CloseWhileRunningQuestion = "処理中ですが、終了しますか？";
+inline constexpr std::string_view NotAllFilesAddedMessage =
+    "全ての、指定ファイルを追加出来ませんでした。";
+inline constexpr std::string_view NotAllDroppedFilesAddedMessage =
+    "全ての、ドロップされた全てのファイルを追加出来ませんでした。";
+inline constexpr std::string_view NoOutputFolderMessage = "保存フォルダを指定してください。";
+inline constexpr std::string_view ThreadStartFailedMessage = "変換スレッドの起動に失敗しました。";
+inline constexpr std::string_view NotAnIntegerMessage = "整数を入力してください。";
+inline constexpr std::string_view ZeroRowsMessage = "0は指定できません";
+inline constexpr std::string_view FewRowsQuestion =
+    "分割行数が少ないと、ファイルが大量に作成される可能性があります。続けますか？";
