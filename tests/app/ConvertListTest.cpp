@@ -1,0 +1,177 @@
+// The conversion list: Add through the file dialog, drop, Remove and the horizontal extent.
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "GuiTestSupport.h"
+#include "app/CConvertListBox.h"
+#include "app/CTavikConverterDlg.h"
+#include "res/resource.h"
+
+namespace {
+
+QStringList Entries(const CTavikConverterDlg& dialog) {
+    QStringList entries;
+    for (int row = 0; row < dialog.m_ConvertList->count(); ++row) {
+        entries << dialog.m_ConvertList->item(row)->text();
+    }
+    return entries;
+}
+
+void Drop(QWidget* target, const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+}
+
+}  // namespace
+
+class ConvertListTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        QVERIFY(temp_.isValid());
+        folder_ = QDir(temp_.path());
+        a_ = WriteFile(folder_, "a.csv", "sens,,12345678,1,2,3\r\n");
+        b_ = WriteFile(folder_, "b", "");
+    }
+
+    void addAppendsTheChosenFilesAndRemembersTheFilter() {
+        MessageBoxRecorder boxes;
+        OpenFilesStub stub({true, {a_, b_, a_}, 2});
+        CTavikConverterDlg dialog;
+        dialog.OnAdd();
+        QCOMPARE(stub.lastFilters, QStringList({"CSVファイル(*.csv)", "TXTファイル(*.txt)",
+                                                "すべてのファイル(*.*)"}));
+        QCOMPARE(stub.lastFilterIndex, 0);
+        QCOMPARE(Entries(dialog), QStringList({a_, b_, a_}));  // duplicates are kept
+        QVERIFY(boxes.shown.empty());
+        QVERIFY(dialog.Control(IDC_START)->isEnabled());
+
+        // Cancelled: nothing added, nothing shown, the filter shown last is still remembered.
+        stub.SetResult({false, {}, 3});
+        dialog.OnAdd();
+        QCOMPARE(stub.lastFilterIndex, 2);
+        dialog.OnAdd();
+        QCOMPARE(stub.lastFilterIndex, 3);
+        QCOMPARE(Entries(dialog).size(), 3);
+        QVERIFY(boxes.shown.empty());
+    }
+
+    void addReportsFilesThatAreGoneOnce() {
+        MessageBoxRecorder boxes;
+        OpenFilesStub stub(
+            {true, {a_, folder_.filePath("gone1"), b_, folder_.filePath("gone2")}, 1});
+        CTavikConverterDlg dialog;
+        dialog.OnAdd();
+        QCOMPARE(Entries(dialog), QStringList({a_, b_}));
+        QCOMPARE(boxes.Texts(), QStringList({"全ての、指定ファイルを追加出来ませんでした。"}));
+        QVERIFY(boxes.shown[0].icon == MessageIcon::Error);
+    }
+
+    // The real dialog: the three filters in order, several files at once, and an all-files
+    // filter that does hide names without a dot.
+    void realAddDialogTakesSeveralFiles() {
+        CTavikConverterDlg dialog;
+        QStringList filters;
+        bool allFilesUnfiltered = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (fileDialog == nullptr) {
+                return;
+            }
+            poll.stop();
+            filters = fileDialog->nameFilters();
+            // As the user does it: the type box, one step down from the second filter.
+            auto* typeBox = fileDialog->findChild<QComboBox*>("fileTypeCombo");
+            typeBox->setCurrentIndex(1);
+            QTest::keyClick(typeBox, Qt::Key_Down);
+            auto* model = fileDialog->findChild<QFileSystemModel*>();
+            allFilesUnfiltered = model != nullptr && model->nameFilters().isEmpty();
+            fileDialog->setDirectory(folder_);
+            fileDialog->findChild<QLineEdit*>("fileNameEdit")->setText("\"a.csv\" \"b\"");
+            static_cast<QDialog*>(fileDialog)->accept();
+        });
+        poll.start(20);
+        dialog.OnAdd();
+        QCOMPARE(filters, QStringList({"CSVファイル(*.csv)", "TXTファイル(*.txt)",
+                                       "すべてのファイル(*.*)"}));
+        QVERIFY(allFilesUnfiltered);
+        QCOMPARE(Entries(dialog), QStringList({a_, b_}));
+        QCOMPARE(dialog.m_nFilterIndex, 3);
+    }
+
+    void dropAddsFilesSkipsFoldersAndReportsMissingOnce() {
+        MessageBoxRecorder boxes;
+        CTavikConverterDlg dialog;
+        QVERIFY(folder_.mkdir("sub"));
+        Drop(&dialog, {folder_.filePath("sub"), a_});
+        QCOMPARE(Entries(dialog), QStringList({a_}));
+        QVERIFY(boxes.shown.empty());
+
+        Drop(&dialog, {b_, folder_.filePath("gone1"), folder_.filePath("sub"),
+                       folder_.filePath("gone2"), a_});
+        QCOMPARE(Entries(dialog), QStringList({a_, b_, a_}));
+        QCOMPARE(boxes.Texts(),
+                 QStringList({"全ての、ドロップされた全てのファイルを追加出来ませんでした。"}));
+        QVERIFY(dialog.Control(IDC_START)->isEnabled());
+    }
+
+    void removeDeletesExactlyTheSelectedEntries() {
+        CTavikConverterDlg dialog;
+        dialog.m_ConvertList->addItems({"/0", "/1", "/2", "/3", "/4"});
+        for (int row : {0, 2, 4}) {
+            dialog.m_ConvertList->item(row)->setSelected(true);
+        }
+        QVERIFY(dialog.Control(IDC_REMOVE)->isEnabled());
+        dialog.OnRemove();
+        QCOMPARE(Entries(dialog), QStringList({"/1", "/3"}));
+        QVERIFY(!dialog.Control(IDC_REMOVE)->isEnabled());
+    }
+
+    void horizontalExtentOnlyGrows() {
+        CTavikConverterDlg dialog;
+        dialog.show();
+        const QString longPath = WriteFile(folder_, QString(120, 'x') + ".csv", "");
+        const QFontMetrics metrics = dialog.m_ConvertList->fontMetrics();
+        Drop(&dialog, {longPath});
+        const int extent = metrics.horizontalAdvance(longPath) + 5;
+        QCOMPARE(dialog.m_ConvertList->HorizontalExtent(), extent);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.m_ConvertList->horizontalScrollBar()->maximum(),
+                 extent - dialog.m_ConvertList->viewport()->width());
+
+        dialog.m_ConvertList->item(0)->setSelected(true);
+        dialog.OnRemove();
+        Drop(&dialog, {a_});
+        QCOMPARE(dialog.m_ConvertList->HorizontalExtent(), extent);
+        QCOMPARE(dialog.m_ConvertList->horizontalScrollBar()->maximum(),
+                 extent - dialog.m_ConvertList->viewport()->width());
+    }
+
+  private:
+    QTemporaryDir temp_;
+    QDir folder_;
+    QString a_;
+    QString b_;
+};
+
+QTEST_MAIN(ConvertListTest)
+#include "ConvertListTest.moc"

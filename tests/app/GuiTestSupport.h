@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "app/FileDialogs.h"
+#include "app/MessageBox.h"
+
+struct ShownMessage {
+    QString text;
+    MessageIcon icon;
+    MessageButtons buttons;
+};
+
+// Takes the place of the message boxes for the life of the object: records each box and
+// answers it from answers (Ok, or No for a question, once they run out). onShow, when set, runs
+// while the box is "open", before it is answered.
+class MessageBoxRecorder {
+  public:
+    MessageBoxRecorder() {
+        previous_ = SetMessageBoxHandler(
+            [this](QWidget*, const QString& text, MessageIcon icon, MessageButtons buttons) {
+                shown.push_back({text, icon, buttons});
+                if (onShow) {
+                    onShow(shown.back());
+                }
+                if (!answers.empty()) {
+                    const MessageResult answer = answers.front();
+                    answers.pop_front();
+                    return answer;
+                }
+                return buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Ok;
+            });
+    }
+    ~MessageBoxRecorder() { SetMessageBoxHandler(std::move(previous_)); }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    QStringList Texts() const {
+        QStringList texts;
+        for (const auto& message : shown) {
+            texts << message.text;
+        }
+        return texts;
+    }
+
+    std::vector<ShownMessage> shown;
+    std::deque<MessageResult> answers;
+    std::function<void(const ShownMessage&)> onShow;
+
+  private:
+    MessageBoxHandler previous_;
+};
+
+// Answers the Add dialog with a fixed result and records how it was opened.
+class OpenFilesStub {
+  public:
+    explicit OpenFilesStub(OpenFilesResult result) : result_(std::move(result)) {
+        previous_ = SetOpenFilesHandler([this](QWidget*, const QStringList& filters, int index) {
+            ++calls;
+            lastFilters = filters;
+            lastFilterIndex = index;
+            return result_;
+        });
+    }
+    ~OpenFilesStub() { SetOpenFilesHandler(std::move(previous_)); }
+    OpenFilesStub(const OpenFilesStub&) = delete;
+    OpenFilesStub& operator=(const OpenFilesStub&) = delete;
+
+    void SetResult(OpenFilesResult result) { result_ = std::move(result); }
+
+    int calls = 0;
+    QStringList lastFilters;
+    int lastFilterIndex = -1;
+
+  private:
+    OpenFilesResult result_;
+    OpenFilesHandler previous_;
+};
+
+inline QString WriteFile(const QDir& folder, const QString& name, const QByteArray& bytes) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}

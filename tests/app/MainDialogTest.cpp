@@ -1,0 +1,317 @@
+// The main window's start-up state, enable rules, tabs, keyboard rules, close and window menu.
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "GuiTestSupport.h"
+#include "app/CAboutDlg.h"
+#include "app/CConvertListBox.h"
+#include "app/CProgressDlg.h"
+#include "app/CTavikConverterDlg.h"
+#include "app/CVantrelConvDlg.h"
+#include "app/DialogBuilder.h"
+#include "csv/CExcelConvDlg.h"
+#include "res/Dialogs.h"
+
+namespace {
+
+// The eight controls of the enable rule, in the rule's order.
+constexpr std::array<int, 8> RuleControls = {IDC_OUTPUT_TO_SOURCE,
+                                             IDC_OUTPUT_TO_FOLDER,
+                                             IDC_OUTPUT_FOLDER,
+                                             IDC_BROWSE,
+                                             IDC_ADD,
+                                             IDC_REMOVE,
+                                             IDC_START,
+                                             IDOK};
+
+QString EnabledPattern(const CTavikConverterDlg& dialog) {
+    QString pattern;
+    for (int id : RuleControls) {
+        pattern += dialog.Control(id)->isEnabled() ? '1' : '0';
+    }
+    return pattern;
+}
+
+QString EnabledPattern(const CExcelConvDlg& page) {
+    QString pattern;
+    for (int id : {IDC_TIME_OF_DAY, IDC_MS_SINCE_MIDNIGHT, IDC_SPLIT_FILE, IDC_SPLIT_65536,
+                   IDC_SPLIT_1048576, IDC_SPLIT_GIVEN, IDC_SPLIT_ROWS}) {
+        pattern += page.Control(id)->isEnabled() ? '1' : '0';
+    }
+    return pattern;
+}
+
+// Clicks a radio button or check box on its indicator, as only the indicator and the text take
+// clicks.
+void Click(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+void ShowAndActivate(QWidget& widget) {
+    widget.show();
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+}
+
+}  // namespace
+
+class MainDialogTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void startsIdleWithTheDefaults() {
+        CTavikConverterDlg dialog;
+        ShowAndActivate(dialog);
+        QCOMPARE(dialog.windowTitle(), QString("TavikConverter"));
+        QCOMPARE(dialog.m_FormatTab->currentIndex(), 0);
+        QCOMPARE(dialog.m_FormatTab->tabText(0), QString("Vantrel形式"));
+        QCOMPARE(dialog.m_FormatTab->tabText(1), QString("CSV形式"));
+        QVERIFY(dialog.m_VantrelPage->isVisible());
+        QVERIFY(!dialog.m_CsvPage->isVisible());
+        QVERIFY(dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_SOURCE)->isChecked());
+        QVERIFY(!dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER)->isChecked());
+        QCOMPARE(EnabledPattern(dialog), QString("11001001"));
+        QVERIFY(dialog.Control<QPushButton>(IDC_ADD)->isDefault());
+        QVERIFY(!dialog.m_pProgressDlg->isVisible());
+        QVERIFY(dialog.m_ConvertList->count() == 0 &&
+                dialog.m_ResultList->topLevelItemCount() == 0);
+
+        CExcelConvDlg& page = *dialog.m_CsvPage;
+        QVERIFY(page.Control<QAbstractButton>(IDC_TIME_OF_DAY)->isChecked());
+        QVERIFY(page.Control<QAbstractButton>(IDC_SPLIT_65536)->isChecked());
+        QVERIFY(!page.Control<QAbstractButton>(IDC_SPLIT_FILE)->isChecked());
+        QCOMPARE(page.Control<QLineEdit>(IDC_SPLIT_ROWS)->text(), QString("1024"));
+        QCOMPARE(EnabledPattern(page), QString("1110000"));
+    }
+
+    void resultListHasTheSixColumns() {
+        CTavikConverterDlg dialog;
+        const QTreeWidgetItem* header = dialog.m_ResultList->headerItem();
+        const QStringList expected = {
+            "状態",           "変換元ファイル",     "変換先ファイル",
+            "出力データ個数", "スキップデータ個数", "スキップデータバイト数"};
+        QCOMPARE(dialog.m_ResultList->columnCount(), 6);
+        for (int column = 0; column < 6; ++column) {
+            QCOMPARE(header->text(column), expected[column]);
+            QVERIFY(dialog.m_ResultList->columnWidth(column) >= ResultColumnWidths[column]);
+        }
+        QCOMPARE(header->textAlignment(0) & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
+        QVERIFY(!dialog.m_ResultList->header()->sectionsClickable());
+        QVERIFY(!dialog.m_ResultList->isSortingEnabled());
+    }
+
+    // The controls stand where the resource table puts them (text controls may only grow).
+    void controlsFollowTheResourceTable() {
+        CTavikConverterDlg dialog;
+        const DialogUnits units(dialog.font());
+        QCOMPARE(dialog.size(), QSize(units.X(MainDialog.cx), units.Y(MainDialog.cy)));
+        for (const ControlTemplate& control : MainDialog.controls) {
+            if (control.id == IDC_STATIC) {
+                continue;
+            }
+            QWidget* widget = dialog.findChild<QWidget*>(ControlName(control.id));
+            QVERIFY2(widget != nullptr, qPrintable(ControlName(control.id)));
+            const QRect expected = units.Rect(control.x, control.y, control.cx, control.cy);
+            QCOMPARE(widget->pos(), expected.topLeft());
+            QCOMPARE(widget->height(), expected.height());
+            QVERIFY(widget->width() >= expected.width());
+        }
+    }
+
+    void enableRule_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("chosenFolder");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("expected");  // 1012 1013 1011 1014 Add Remove Start Exit
+        QTest::newRow("idle, empty list") << 0 << false << false << false << "11001001";
+        QTest::newRow("idle, entries") << 2 << false << false << false << "11001011";
+        QTest::newRow("idle, selection") << 2 << true << false << false << "11001111";
+        QTest::newRow("idle, chosen folder") << 0 << false << true << false << "11111001";
+        QTest::newRow("running, everything") << 2 << true << true << true << "00000000";
+    }
+    void enableRule() {
+        QFETCH(int, entries);
+        QFETCH(bool, selected);
+        QFETCH(bool, chosenFolder);
+        QFETCH(bool, running);
+        QFETCH(QString, expected);
+        CTavikConverterDlg dialog;
+        for (int i = 0; i < entries; ++i) {
+            dialog.m_ConvertList->addItem(QString("/tmp/file%1").arg(i));
+        }
+        if (selected) {
+            dialog.m_ConvertList->item(entries - 1)->setSelected(true);
+        }
+        dialog.Control<QAbstractButton>(chosenFolder ? IDC_OUTPUT_TO_FOLDER : IDC_OUTPUT_TO_SOURCE)
+            ->setChecked(true);
+        dialog.m_flags.m_bConverting = running;
+        dialog.UpdateControlStates();
+        QCOMPARE(EnabledPattern(dialog), expected);
+        // The lists and the tabs stay usable in every state.
+        QVERIFY(dialog.m_ConvertList->isEnabled() && dialog.m_ResultList->isEnabled() &&
+                dialog.m_FormatTab->isEnabled());
+    }
+
+    void clicksReapplyTheirPartOfTheRule() {
+        CTavikConverterDlg dialog;
+        ShowAndActivate(dialog);
+        Click(dialog.Control(IDC_OUTPUT_TO_FOLDER));
+        QVERIFY(dialog.Control(IDC_OUTPUT_FOLDER)->isEnabled() &&
+                dialog.Control(IDC_BROWSE)->isEnabled());
+        Click(dialog.Control(IDC_OUTPUT_TO_SOURCE));
+        QVERIFY(!dialog.Control(IDC_OUTPUT_FOLDER)->isEnabled() &&
+                !dialog.Control(IDC_BROWSE)->isEnabled());
+
+        dialog.m_ConvertList->addItem("/tmp/a");
+        dialog.m_ConvertList->item(0)->setSelected(true);
+        QVERIFY(dialog.Control(IDC_REMOVE)->isEnabled());
+        dialog.m_ConvertList->clearSelection();
+        QVERIFY(!dialog.Control(IDC_REMOVE)->isEnabled());
+    }
+
+    void csvPageFollowsItsRule() {
+        CTavikConverterDlg dialog;
+        dialog.m_FormatTab->setCurrentIndex(1);
+        ShowAndActivate(dialog);
+        CExcelConvDlg& page = *dialog.m_CsvPage;
+        // Order: 1023 1024 1006 1007 1008 1009 1010.
+        Click(page.Control(IDC_SPLIT_FILE));
+        QCOMPARE(EnabledPattern(page), QString("1111110"));
+        Click(page.Control(IDC_SPLIT_GIVEN));
+        QCOMPARE(EnabledPattern(page), QString("1111111"));
+        // The edit follows its radio button, not the split box.
+        Click(page.Control(IDC_SPLIT_FILE));
+        QCOMPARE(EnabledPattern(page), QString("1110001"));
+
+        // A run disables every option when its state notice arrives, and keeps the checks.
+        dialog.m_flags.m_bConverting = true;
+        QCoreApplication::postEvent(&page, new QEvent(WM_CONVERSION_STATE));
+        QCoreApplication::processEvents();
+        QCOMPARE(EnabledPattern(page), QString("0000000"));
+        QVERIFY(page.Control<QAbstractButton>(IDC_SPLIT_GIVEN)->isChecked());
+        dialog.m_flags.m_bConverting = false;
+        QCoreApplication::postEvent(&page, new QEvent(WM_CONVERSION_STATE));
+        QCoreApplication::processEvents();
+        QCOMPARE(EnabledPattern(page), QString("1110001"));
+    }
+
+    void tabsShowExactlyTheSelectedPage() {
+        CTavikConverterDlg dialog;
+        ShowAndActivate(dialog);
+        dialog.m_flags.m_bConverting = true;  // switching is allowed during a run too
+        dialog.UpdateControlStates();
+        for (int tab : {1, 0, 1}) {
+            dialog.m_FormatTab->setCurrentIndex(tab);
+            QCOMPARE(dialog.m_CsvPage->isVisible(), tab == 1);
+            QCOMPARE(dialog.m_VantrelPage->isVisible(), tab == 0);
+        }
+        QCOMPARE(dialog.m_CsvPage->geometry(), dialog.m_VantrelPage->geometry());
+        dialog.m_flags.m_bConverting = false;
+    }
+
+    void pagesStandOnTheContentColour() {
+        CTavikConverterDlg dialog;
+        for (CTabPageDlg* page : {static_cast<CTabPageDlg*>(dialog.m_CsvPage),
+                                  static_cast<CTabPageDlg*>(dialog.m_VantrelPage)}) {
+            QVERIFY(page->autoFillBackground());
+            QCOMPARE(page->palette().color(QPalette::Window),
+                     page->palette().color(QPalette::Base));
+            QVERIFY(!page->Control<QWidget>(IDC_STATIC));
+        }
+        QCOMPARE(dialog.m_CsvPage->Control(IDC_SPLIT_FILE)->palette().color(QPalette::Window),
+                 dialog.m_CsvPage->palette().color(QPalette::Base));
+    }
+
+    void escapeNeverClosesTheWindow() {
+        CTavikConverterDlg dialog;
+        ShowAndActivate(dialog);
+        dialog.m_ConvertList->addItem("/tmp/a");
+        dialog.UpdateControlStates();
+        for (int id : {IDC_CONVERT_LIST, IDC_START, IDC_ADD}) {
+            dialog.Control(id)->setFocus();
+            QTest::keyClick(dialog.Control(id), Qt::Key_Escape);
+            QVERIFY2(dialog.isVisible(), qPrintable(ControlName(id)));
+        }
+        QCOMPARE(dialog.result(), 0);
+    }
+
+    void enterPressesAddUnlessAnotherButtonHasTheFocus() {
+        OpenFilesStub stub({});
+        CTavikConverterDlg dialog;
+        ShowAndActivate(dialog);
+        dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER)->click();
+        for (int id : {IDC_CONVERT_LIST, IDC_OUTPUT_FOLDER, IDC_RESULT_LIST}) {
+            dialog.Control(id)->setFocus();
+            QTest::keyClick(dialog.Control(id), Qt::Key_Return);
+        }
+        QCOMPARE(stub.calls, 3);
+
+        // On Remove, Enter presses Remove.
+        dialog.m_ConvertList->addItems({"/tmp/a", "/tmp/b"});
+        dialog.m_ConvertList->item(0)->setSelected(true);
+        dialog.Control(IDC_REMOVE)->setFocus();
+        QTest::keyClick(dialog.Control(IDC_REMOVE), Qt::Key_Return);
+        QCOMPARE(stub.calls, 3);
+        QCOMPARE(dialog.m_ConvertList->count(), 1);
+    }
+
+    void closeAsksOnlyWhileRunning() {
+        MessageBoxRecorder boxes;
+        CTavikConverterDlg dialog;
+        ShowAndActivate(dialog);
+        dialog.m_flags.m_bConverting = true;
+        boxes.answers = {MessageResult::No};
+        dialog.OnSysCommand(SC_CLOSE);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QCOMPARE(boxes.shown[0].text, QString("処理中ですが、終了しますか？"));
+        QVERIFY(boxes.shown[0].icon == MessageIcon::Question &&
+                boxes.shown[0].buttons == MessageButtons::YesNo);
+        dialog.m_flags.m_bConverting = false;
+        QVERIFY(dialog.close());
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(boxes.shown.size(), size_t(1));
+    }
+
+    void aboutBoxOpensFromTheWindowMenuInBothStates() {
+        CTavikConverterDlg dialog;
+        ShowAndActivate(dialog);
+        auto* menu = dialog.findChild<QMenu*>();
+        QVERIFY(menu != nullptr);
+        QAction* about = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == "バージョン情報 TavikConverter(&A)...") {
+                about = action;
+            }
+        }
+        QVERIFY(about != nullptr);
+        for (bool running : {false, true}) {
+            dialog.m_flags.m_bConverting = running;
+            QStringList seen;
+            QTimer::singleShot(50, [&] {
+                if (auto* box = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget())) {
+                    seen << box->windowTitle();
+                    for (auto* label : box->findChildren<QLabel*>()) {
+                        seen << label->text();
+                    }
+                    box->accept();
+                }
+            });
+            about->trigger();
+            QVERIFY(seen.contains("バージョン情報 TavikConverter"));
+            QVERIFY(seen.contains("TavikConverter, Version 1.0.0.5"));
+        }
+        dialog.m_flags.m_bConverting = false;
+    }
+};
+
+QTEST_MAIN(MainDialogTest)
+#include "MainDialogTest.moc"
