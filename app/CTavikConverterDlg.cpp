@@ -49,12 +49,16 @@ CTavikConverterDlg::CTavikConverterDlg(QWidget* parent)
     }
     connect(Control<QPushButton>(IDC_BROWSE), &QPushButton::clicked, this,
             &CTavikConverterDlg::OnBrowse);
+    connect(Control<QPushButton>(IDC_START), &QPushButton::clicked, this,
+            &CTavikConverterDlg::OnStart);
     connect(Control<QPushButton>(IDOK), &QPushButton::clicked, this, &QDialog::accept);
 
     OnInitDialog();
 }
 
-CTavikConverterDlg::~CTavikConverterDlg() = default;
+CTavikConverterDlg::~CTavikConverterDlg() {
+    OnDestroy();
+}
 
 void CTavikConverterDlg::OnInitDialog() {
     // The window menu stands in for the title bar's system menu, which a Qt program cannot
@@ -113,6 +117,7 @@ void CTavikConverterDlg::InsertResultColumns() {
 
 int CTavikConverterDlg::DoModal() {
     const int result = exec();
+    OnDestroy();
     return result;
 }
 
@@ -121,16 +126,18 @@ bool CTavikConverterDlg::IsChecked(int id) const {
 }
 
 bool CTavikConverterDlg::IsRunning() const {
-    return m_flags.m_bConverting;
+    return m_flags.m_bConverting || m_bWorkerActive;
 }
 
 void CTavikConverterDlg::UpdateControlStates() {
-    UpdateOutputControlStates();
-    const bool idle = !IsRunning();
-    Control(IDC_ADD)->setEnabled(idle);
-    Control(IDC_REMOVE)->setEnabled(idle && !m_ConvertList->selectedItems().isEmpty());
-    Control(IDC_START)->setEnabled(idle && m_ConvertList->count() != 0);
-    Control(IDOK)->setEnabled(idle);
+    OnWindowThread([this] {
+        UpdateOutputControlStates();
+        const bool idle = !IsRunning();
+        Control(IDC_ADD)->setEnabled(idle);
+        Control(IDC_REMOVE)->setEnabled(idle && !m_ConvertList->selectedItems().isEmpty());
+        Control(IDC_START)->setEnabled(idle && m_ConvertList->count() != 0);
+        Control(IDOK)->setEnabled(idle);
+    });
 }
 
 void CTavikConverterDlg::UpdateOutputControlStates() {

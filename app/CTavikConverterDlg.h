@@ -4,9 +4,14 @@
 #include <QHash>
 #include <QIcon>
 #include <QStringList>
+#include <QThread>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 
+#include "convert/JobWindows.h"
 #include "convert/RunFlags.h"
 
 class CConvertListBox;
@@ -22,7 +27,9 @@ class QTreeWidget;
 
 // The main window: the conversion list with Add and Remove, the format tabs with their pages,
 // the output folder settings, Start and Exit, the results list, and the hidden progress window.
-class CTavikConverterDlg : public QDialog {
+// It is also the conversion job's view of the windows: the job runs on a worker thread and every
+// window operation it asks for is carried out here, on the window thread.
+class CTavikConverterDlg : public QDialog, public JobWindows {
     Q_OBJECT
   public:
     explicit CTavikConverterDlg(QWidget* parent = nullptr);
@@ -32,8 +39,12 @@ class CTavikConverterDlg : public QDialog {
     int DoModal();
 
     // The enable rule of the buttons and output controls, and its output part alone.
-    void UpdateControlStates();
+    void UpdateControlStates() override;
     void UpdateOutputControlStates();
+
+    // A run is under way: from Start until its worker has ended (the converting flag alone
+    // would leave Start usable until the worker has read its options).
+    bool IsRunning() const;
 
     // Window menu commands: IDM_ABOUTBOX opens the About box, SC_CLOSE closes the window.
     void OnSysCommand(unsigned command);
@@ -44,6 +55,8 @@ class CTavikConverterDlg : public QDialog {
     void OnConvertListSelChange();
     void OnOutputModeClicked();
     void OnBrowse();
+    // Validates the options and launches a run of the selected tab's format on a worker.
+    void OnStart();
     // Command 1021, the progress window's abort button: asks a running job to stop.
     void OnAbort();
 
@@ -68,7 +81,36 @@ class CTavikConverterDlg : public QDialog {
     int m_nFilterIndex = 0;
     RunFlags m_flags;
 
+    // JobWindows: the job's calls, each carried out on the window thread.
+    RunFlags& Flags() override { return m_flags; }
+    bool IsChosenFolderMode() override;
+    std::string ChosenFolderText() override;
+    std::uint32_t CsvRowLimit() override;
+    CsvTimeStyle CsvTime() override;
+    void PostConversionState() override;
+    void SetSourceLabel(std::string_view text) override;
+    void SetDestinationLabel(std::string_view text) override;
+    void SetFilesRange(int maximum) override;
+    void SetFilesPosition(int position) override;
+    void SetBytesPosition(int percent) override;
+    void ShowProgress(bool visible) override;
+    int ConvertListCount() override;
+    std::string ConvertListHead() override;
+    void RemoveConvertListHead() override;
+    int ResultRowCount() override;
+    void InsertResultRow(int row) override;
+    void SetResultCell(int row, int column, std::string_view text) override;
+    void ShowError(std::string_view message) override;
+    void Pause(int milliseconds) override;
+
+  signals:
+    // The worker of the last run has ended and been joined.
+    void WorkerFinished();
+
   protected:
+    // Starts body on a new thread; null when no thread could be started.
+    virtual std::unique_ptr<std::thread> StartWorker(std::function<void()> body);
+
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -79,9 +121,56 @@ class CTavikConverterDlg : public QDialog {
     void OnInitDialog();
     void InsertResultColumns();
     bool IsChecked(int id) const;
-    bool IsRunning() const;
+    void OnWorkerFinished();
+    void OnDestroy();
+
+    template <typename Work>
+    auto OnWindowThread(Work&& work);
+
+    static void VantrelThreadProc(CTavikConverterDlg* dialog);
+    static void CsvThreadProc(CTavikConverterDlg* dialog);
 
     QIcon m_hIcon;
     QHash<int, QWidget*> m_controls;
     QMenu* m_pSystemMenu = nullptr;
+    std::unique_ptr<std::thread> m_pConvertThread;
+    // Set by Start, cleared once the worker has ended; read and written on the window thread.
+    bool m_bWorkerActive = false;
 };
+
+// The one way by which the worker reaches the windows: the work is carried out on the window
+// thread while the worker waits for it (a direct call there, since a blocking queued call from
+// the window thread to itself never returns). Once the window is closing, its thread is waiting
+// for the worker, so the work is skipped and a default answer returned instead.
+template <typename Work>
+auto CTavikConverterDlg::OnWindowThread(Work&& work) {
+    using Result = std::invoke_result_t<Work&>;
+    if (QThread::currentThread() == thread()) {
+        return work();
+    }
+    if constexpr (std::is_void_v<Result>) {
+        if (!m_flags.m_bClosing) {
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    if (!m_flags.m_bClosing) {
+                        work();
+                    }
+                },
+                Qt::BlockingQueuedConnection);
+        }
+    } else {
+        Result result{};
+        if (!m_flags.m_bClosing) {
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    if (!m_flags.m_bClosing) {
+                        result = work();
+                    }
+                },
+                Qt::BlockingQueuedConnection);
+        }
+        return result;
+    }
+}

@@ -21,6 +21,11 @@ MessageResult ShowModal(QWidget* owner, const QString& text, MessageIcon icon,
                                ? QMessageBox::Yes | QMessageBox::No
                                : QMessageBox::StandardButtons(QMessageBox::Ok);
     QMessageBox box(qtIcon, UiText(ProductName), text, qtButtons, owner);
+    // Modal to the owner's window only: the progress window's abort button stays usable while
+    // a run's error box waits for the user.
+    if (owner != nullptr) {
+        box.setWindowModality(Qt::WindowModal);
+    }
     if (buttons == MessageButtons::YesNo) {
         box.setDefaultButton(QMessageBox::Yes);
         // The question has no Cancel: Escape and the close box answer No.
