@@ -18,23 +18,24 @@ struct ShownMessage {
 };
 
 // Takes the place of the message boxes for the life of the object: records each box and
-// answers it from answers (Ok, or No for a question, once they run out). onShow, when set, runs
+// answers it from answers (then Ok, or questionAnswer for a question). onShow, when set, runs
 // while the box is "open", before it is answered.
 class MessageBoxRecorder {
   public:
     MessageBoxRecorder() {
         previous_ = SetMessageBoxHandler(
             [this](QWidget*, const QString& text, MessageIcon icon, MessageButtons buttons) {
-                shown.push_back({text, icon, buttons});
+                const ShownMessage message{text, icon, buttons};
+                shown.push_back(message);
                 if (onShow) {
-                    onShow(shown.back());
+                    onShow(message);
                 }
                 if (!answers.empty()) {
                     const MessageResult answer = answers.front();
                     answers.pop_front();
                     return answer;
                 }
-                return buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Ok;
+                return buttons == MessageButtons::YesNo ? questionAnswer : MessageResult::Ok;
             });
     }
     ~MessageBoxRecorder() { SetMessageBoxHandler(std::move(previous_)); }
@@ -51,6 +52,7 @@ class MessageBoxRecorder {
 
     std::vector<ShownMessage> shown;
     std::deque<MessageResult> answers;
+    MessageResult questionAnswer = MessageResult::No;  // once answers have run out
     std::function<void(const ShownMessage&)> onShow;
 
   private:
