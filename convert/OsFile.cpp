@@ -126,12 +126,16 @@ bool OutputFile::Flush(int& errorCode) noexcept {
     return ok;
 }
 
+void OutputFile::FlushOrThrow() {
+    int code = 0;
+    if (!Flush(code)) {
+        throw FileException(MakeError(FileError::Operation::Write, code, path_));
+    }
+}
+
 void OutputFile::Write(const void* data, std::size_t size) {
     if (size > FileIoBufferSize - used_) {
-        int code = 0;
-        if (!Flush(code)) {
-            throw FileException(MakeError(FileError::Operation::Write, code, path_));
-        }
+        FlushOrThrow();
     }
     if (size > FileIoBufferSize) {
         // Larger than the buffer: write it through, as a whole.

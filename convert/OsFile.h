@@ -49,6 +49,16 @@ class OutputFile {
     // Fails with code EEXIST when anything already stands under that name.
     bool Create(const std::string& path, FileError& error);
     void Write(const void* data, std::size_t size);
+    // Room for up to `size` bytes (at most FileIoBufferSize) at the end of the buffer, to be
+    // filled in place and handed over by Commit as one write: a writer formats its line right
+    // there instead of copying it in. Throws FileException as Write does.
+    char* Reserve(std::size_t size) {
+        if (size > FileIoBufferSize - used_) {
+            FlushOrThrow();
+        }
+        return buffer_.get() + used_;
+    }
+    void Commit(std::size_t size) { used_ += size; }
     // Writes what is buffered and closes; throws if either fails (the file is closed anyway).
     void Close();
     // Closes after an error elsewhere: tries to keep what is buffered, reports nothing.
@@ -58,6 +68,7 @@ class OutputFile {
 
   private:
     bool Flush(int& errorCode) noexcept;
+    void FlushOrThrow();
 
     int fd_ = -1;
     std::string path_;

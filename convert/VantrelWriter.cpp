@@ -50,14 +50,13 @@ void WriteHeader(OutputFile& file, RecordKind kind) {
     Put(file, DataLine);
 }
 
-void FormatDataLine(const SampleRecord& record, OutputLine& line) {
-    line.Clear();
-    line.AppendNumber(record.timeMs);
+char* FormatDataLine(const SampleRecord& record, char* line) {
+    using namespace DecimalDigits;
+    char* out = WriteUnsigned(line, record.timeMs);
     for (int i = 0; i < record.valueCount; ++i) {
-        line.Append(',');
-        line.AppendNumber(static_cast<int>(record.values[static_cast<std::size_t>(i)]));
+        out = CommaValues.Write(out, record.values[static_cast<std::size_t>(i)]);
     }
-    line.Append("\r\n");
+    return WriteLineEnd(out);
 }
 
 void WriteRecords(OutputFile& file, std::span<const SampleRecord> records,
@@ -65,10 +64,9 @@ void WriteRecords(OutputFile& file, std::span<const SampleRecord> records,
     if (recordsWritten == 0 && !records.empty()) {
         WriteHeader(file, records.front().kind);
     }
-    OutputLine line;
     for (const SampleRecord& record : records) {
-        FormatDataLine(record, line);
-        file.Write(line.data(), line.size());
+        char* const line = file.Reserve(OutputLineBufferSize);
+        file.Commit(static_cast<std::size_t>(FormatDataLine(record, line) - line));
     }
 }
 

@@ -18,7 +18,8 @@ void WriteRecords(OutputFile& file, std::span<const SampleRecord> records,
 
 void WriteHeader(OutputFile& file, RecordKind kind);
 
-// time, then ",value" for each of the record's values, then CR LF.
-void FormatDataLine(const SampleRecord& record, OutputLine& line);
+// Writes time, then ",value" for each of the record's values, then CR LF, into room of
+// OutputLineBufferSize bytes at line; returns the line's end.
+char* FormatDataLine(const SampleRecord& record, char* line);
 
 }  // namespace VantrelWriter

@@ -1,5 +1,9 @@
 #include "csv/CsvWriter.h"
 
+#include <array>
+#include <cstring>
+#include <string_view>
+
 #include "convert/JobTexts.h"
 #include "convert/OutputNaming.h"
 #include "convert/PathOps.h"
@@ -7,29 +11,54 @@
 #include "convert/ResultStatus.h"
 #include "devlog/PrefixTable.h"
 
-void FormatCsvLine(const SampleRecord& record, CsvTimeStyle timeStyle, OutputLine& line) {
-    line.Clear();
+namespace {
+
+// The text kinds' texts, each padded to one 8-byte word so a line begins with a single copy.
+struct KindText {
+    std::array<char, 8> padded{};
+    std::size_t size = 0;
+};
+
+constexpr std::array<KindText, PrefixCount> KindTexts = [] {
+    std::array<KindText, PrefixCount> texts{};
+    for (int i = KindIndex(RecordKind::Sens); i <= KindIndex(RecordKind::Temp); ++i) {
+        const std::string_view text = PrefixTable[static_cast<std::size_t>(i)];
+        KindText& entry = texts[static_cast<std::size_t>(i)];
+        for (std::size_t c = 0; c < text.size() && c < entry.padded.size(); ++c) {
+            entry.padded[c] = text[c];
+        }
+        entry.size = text.size();
+    }
+    return texts;
+}();
+
+static_assert(KindTexts[KindIndex(RecordKind::Agmcts)].size == 8, "the longest kind text fits");
+
+}  // namespace
+
+char* FormatCsvLine(const SampleRecord& record, CsvTimeStyle timeStyle, char* line) {
+    using namespace DecimalDigits;
     const RecordKind kind = TextTwinOf(record.kind);
-    line.Append(PrefixTable[static_cast<std::size_t>(KindIndex(kind))]);
+    const KindText& text = KindTexts[static_cast<std::size_t>(KindIndex(kind))];
+    std::memcpy(line, text.padded.data(), text.padded.size());
+    char* out = line + text.size;
     if (kind == RecordKind::Adin || kind == RecordKind::Rdio) {
-        line.AppendNumber(static_cast<unsigned>(record.channel));
-        line.Append(',');
+        out = WriteUnsigned(out, record.channel);
+        *out++ = ',';
     }
     if (timeStyle == CsvTimeStyle::TimeOfDay) {
-        const std::uint32_t ms = record.timeMs;
-        const std::uint32_t withinHour = ms % 3600000u;
-        line.AppendZeroPadded(ms / 3600000u, 2);
-        line.AppendZeroPadded(withinHour / 60000u, 2);
-        line.AppendZeroPadded(withinHour % 60000u / 1000u, 2);
-        line.AppendZeroPadded(withinHour % 60000u % 1000u, 3);
+        // Seconds and milliseconds together are the milliseconds within the minute, so minutes,
+        // seconds and milliseconds make one 7-digit number mmssmmm.
+        const std::uint32_t withinHour = record.timeMs % 3600000u;
+        out = WriteClockTime(out, record.timeMs / 3600000u,
+                             withinHour / 60000u * 100000u + withinHour % 60000u);
     } else {
-        line.AppendNumber(record.timeMs);
+        out = WriteUnsigned(out, record.timeMs);
     }
     for (int i = 0; i < record.valueCount; ++i) {
-        line.Append(',');
-        line.AppendNumber(static_cast<int>(record.values[static_cast<std::size_t>(i)]));
+        out = CommaValues.Write(out, record.values[static_cast<std::size_t>(i)]);
     }
-    line.Append("\r\n");
+    return WriteLineEnd(out);
 }
 
 void CsvWriter::StartFile(OutputTarget& target) {
@@ -42,8 +71,9 @@ bool CsvWriter::WriteRecords(std::span<const SampleRecord> records) {
         if (options_.rowLimit != 0 && rowsInPiece_ >= options_.rowLimit && !StartNextPiece()) {
             return false;
         }
-        FormatCsvLine(record, options_.timeStyle, line_);
-        target_->file.Write(line_.data(), line_.size());
+        char* const line = target_->file.Reserve(OutputLineBufferSize);
+        target_->file.Commit(
+            static_cast<std::size_t>(FormatCsvLine(record, options_.timeStyle, line) - line));
         ++rowsInPiece_;
     }
     return true;

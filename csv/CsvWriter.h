@@ -10,8 +10,9 @@
 #include "csv/CsvOptions.h"
 #include "devlog/SampleRecord.h"
 
-// The CSV form of a line: kind text, channel (Adin and Rdio only), time, values, CR LF.
-void FormatCsvLine(const SampleRecord& record, CsvTimeStyle timeStyle, OutputLine& line);
+// Writes the CSV form of a line: kind text, channel (Adin and Rdio only), time, values, CR LF,
+// into room of OutputLineBufferSize bytes at line; returns the line's end.
+char* FormatCsvLine(const SampleRecord& record, CsvTimeStyle timeStyle, char* line);
 
 // Writes one source's records as CSV lines and, with a row limit, continues in a new numbered
 // piece whenever the current one is full and another record is waiting.
@@ -37,5 +38,4 @@ class CsvWriter {
     OutputTarget* target_ = nullptr;
     std::uint32_t rowsInPiece_ = 0;
     FileError pieceOpenError_;
-    OutputLine line_;
 };

@@ -95,10 +95,10 @@ TEST(VantrelWriterTest, HeaderComesOnceBeforeTheFirstRecordWhateverTheChunks) {
 }
 
 TEST(VantrelWriterTest, LongestLineFits) {
-    OutputLine line;
-    VantrelWriter::FormatDataLine(
-        Make(RecordKind::Agmctb, 4294967295u, std::vector<int>(9, -32768)), line);
-    EXPECT_EQ(line.size(), 75u);
+    LineBuffer line;
+    const char* end = VantrelWriter::FormatDataLine(
+        Make(RecordKind::Agmctb, 4294967295u, std::vector<int>(9, -32768)), line.data());
+    EXPECT_EQ(end - line.data(), 75);
 }
 
 }  // namespace

@@ -27,9 +27,8 @@ SampleRecord Make(RecordKind kind, std::uint32_t timeMs, std::vector<int> values
 }
 
 std::string Line(const SampleRecord& record, CsvTimeStyle style) {
-    OutputLine line;
-    FormatCsvLine(record, style, line);
-    return std::string(line.view());
+    LineBuffer line;
+    return std::string(line.data(), FormatCsvLine(record, style, line.data()));
 }
 
 TEST(CsvLineTest, KindChannelTimeValuesInBothTimeStyles) {

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+// Decimal text of the numbers in an output line, written straight into the line. Values of
+// random length make a digit loop (and std::to_chars) mispredict a branch per number; these
+// compute all digits at once and store a whole 8-byte word, so each call may write up to
+// DigitsSlack bytes past the text it returns the end of. Every pointer returned is one past the
+// last digit.
+namespace DecimalDigits {
+
+inline constexpr int DigitsSlack = 8;
+
+// The 8 decimal digits of value < 10^8, zero-padded, first digit in the lowest byte: the word's
+// bytes in memory order on a little-endian host. Splits into 4-digit, then 2-digit, then 1-digit
+// lanes with multiplications by reciprocals, all lanes at once.
+constexpr std::uint64_t EightDigitWord(std::uint32_t value) {
+    const std::uint64_t halves = value / 10000 | std::uint64_t{value % 10000} << 32;
+    const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007Full;
+    const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000Full;
+    const std::uint64_t digits = tens | (pairs - tens * 10) << 8;
+    return digits + 0x3030303030303030ull;
+}
+
+// 10^n, except 0 for n = 0 so that DigitCount(0) is 1.
+inline constexpr std::array<std::uint32_t, 10> DigitCountThresholds = {
+    0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Number of decimal digits of value, 1 for 0: log10 estimated from the bit width (1233 / 4096
+// is just above log10(2)), then corrected by one comparison.
+constexpr int DigitCount(std::uint32_t value) {
+    const int estimate = std::bit_width(value | 1u) * 1233 >> 12;
+    return estimate + 1 - (value < DigitCountThresholds[static_cast<std::size_t>(estimate)]);
+}
+
+inline void StoreWord(char* out, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    std::memcpy(out, &word, sizeof word);
+}
+
+// The last `count` (1 to 8) digits of the zero-padded 8-digit form of value.
+inline char* WriteLastDigits(char* out, std::uint32_t value, int count) {
+    StoreWord(out, EightDigitWord(value) >> (8 * (8 - count)));
+    return out + count;
+}
+
+// "%u"
+inline char* WriteUnsigned(char* out, std::uint32_t value) {
+    constexpr std::uint32_t EightDigitLimit = 100000000;
+    if (value >= EightDigitLimit) {
+        const std::uint32_t head = value / EightDigitLimit;
+        out = WriteLastDigits(out, head, DigitCount(head));
+        return WriteLastDigits(out, value % EightDigitLimit, 8);
+    }
+    return WriteLastDigits(out, value, DigitCount(value));
+}
+
+// ",%d" of every 16-bit value (the values of a sample record), indexed by the value's bits: the
+// text in the low bytes of a word, in memory order, and its length in the top byte.
+class CommaValueTable {
+  public:
+    CommaValueTable();
+
+    // Writes all 8 bytes of the entry and returns the end of the text.
+    char* Write(char* out, std::int16_t value) const {
+        const std::uint64_t entry = entries_[static_cast<std::uint16_t>(value)];
+        StoreWord(out, entry);
+        return out + (entry >> 56);
+    }
+
+  private:
+    std::array<std::uint64_t, 65536> entries_;
+};
+
+// Built once at start-up, read-only afterwards.
+extern const CommaValueTable CommaValues;
+
+// "%02u%07u" of hours and minutesOn (mmssmmm, below 10^7): hhmmssmmm, with more digits of hours
+// from 100 on.
+inline char* WriteClockTime(char* out, std::uint32_t hours, std::uint32_t minutesOn) {
+    if (hours < 100) {
+        // As one 9-digit number: its first digit, then the other eight at once.
+        const std::uint32_t clock = hours * 10000000 + minutesOn;
+        *out = static_cast<char>('0' + clock / 100000000);
+        return WriteLastDigits(out + 1, clock % 100000000, 8);
+    }
+    return WriteLastDigits(WriteUnsigned(out, hours), minutesOn, 7);
+}
+
+inline char* WriteLineEnd(char* out) {
+    std::memcpy(out, "\r\n", 2);
+    return out + 2;
+}
+
+}  // namespace DecimalDigits
