@@ -130,7 +130,9 @@ JobRun::FileEnd JobRun::ConvertHead(int filesDone) {
     windows_.SetSourceLabel(SourceLabelText(target.sourcePath));
     target.folder = OutputFolderFor(target.sourcePath, chosenFolderMode_, chosenFolder_);
     target.extension = format_ == OutputFormat::Vantrel ? "dat" : "csv";
-    target.path = MakeUniqueOutputPath(target.sourcePath, target.folder, target.extension);
+    target.pathNumber = 0;
+    target.path = MakeUniqueOutputPathFrom(target.sourcePath, target.folder, target.extension,
+                                           target.pathNumber);
 
     target.row = windows_.ResultRowCount();
     windows_.InsertResultRow(target.row);

@@ -14,21 +14,31 @@ std::string OutputFolderFor(std::string_view sourcePath, bool chosenFolderMode,
 
 std::string MakeUniqueOutputPath(std::string_view sourcePath, std::string_view outputFolder,
                                  std::string_view extension) {
+    unsigned long number = 0;
+    return MakeUniqueOutputPathFrom(sourcePath, outputFolder, extension, number);
+}
+
+std::string MakeUniqueOutputPathFrom(std::string_view sourcePath, std::string_view outputFolder,
+                                     std::string_view extension, unsigned long& number) {
     const std::string_view base = RemoveExtension(FindFileName(sourcePath));
     std::string stem(outputFolder);
     stem.append(base);
 
-    std::string candidate = stem;
-    candidate.append(".").append(extension);
-    for (unsigned long n = 1; PathExists(candidate); ++n) {
-        char digits[24];
-        char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    std::string candidate;
+    for (;; ++number) {
         candidate = stem;
-        candidate.push_back('_');
-        for (auto width = end - digits; width < 3; ++width) {
-            candidate.push_back('0');
+        if (number > 0) {
+            char digits[24];
+            char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+            candidate.push_back('_');
+            for (auto width = end - digits; width < 3; ++width) {
+                candidate.push_back('0');
+            }
+            candidate.append(digits, end);
         }
-        candidate.append(digits, end).append(".").append(extension);
+        candidate.append(".").append(extension);
+        if (!PathExists(candidate)) {
+            return candidate;
+        }
     }
-    return candidate;
 }

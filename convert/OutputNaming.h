@@ -12,3 +12,9 @@ std::string OutputFolderFor(std::string_view sourcePath, bool chosenFolderMode,
 // It only looks: the caller creates the file exclusively and asks again if the name was taken.
 std::string MakeUniqueOutputPath(std::string_view sourcePath, std::string_view outputFolder,
                                  std::string_view extension);
+
+// The same search begun at candidate `number` (0 is the plain name, n the "_%03d" variant n);
+// number is set to the candidate returned. For the next name after one just created, so that a
+// long run of CSV pieces does not test every earlier piece's name again.
+std::string MakeUniqueOutputPathFrom(std::string_view sourcePath, std::string_view outputFolder,
+                                     std::string_view extension, unsigned long& number);

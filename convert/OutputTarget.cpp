@@ -23,7 +23,9 @@ bool CreateOutput(OutputTarget& target, JobWindows& windows, FileError& error) {
         if (error.code != EEXIST || race == MaxNameRaces) {
             return false;
         }
-        target.path = MakeUniqueOutputPath(target.sourcePath, target.folder, target.extension);
+        ++target.pathNumber;
+        target.path = MakeUniqueOutputPathFrom(target.sourcePath, target.folder, target.extension,
+                                               target.pathNumber);
         if (!windows.Flags().m_bClosing) {
             windows.SetResultCell(target.row, DestinationColumn, target.path);
             windows.SetDestinationLabel(DestinationLabelText(target.path));

@@ -9,10 +9,11 @@
 // The output file of the source in hand, with what is needed to name a further one.
 struct OutputTarget {
     std::string sourcePath;
-    std::string folder;     // ends in a separator (or is empty: the current folder)
-    std::string extension;  // without its dot
-    std::string path;       // the current output's path
-    int row = 0;            // the source's results row
+    std::string folder;            // ends in a separator (or is empty: the current folder)
+    std::string extension;         // without its dot
+    std::string path;              // the current output's path
+    unsigned long pathNumber = 0;  // path's candidate number (MakeUniqueOutputPathFrom)
+    int row = 0;                   // the source's results row
     OutputFile file;
 };
 

@@ -83,7 +83,11 @@ bool CsvWriter::StartNextPiece() {
     OutputTarget& target = *target_;
     target.file.Close();
     rowsInPiece_ = 0;
-    target.path = MakeUniqueOutputPath(target.sourcePath, target.folder, target.extension);
+    // Every name up to the current piece's was taken when it was chosen, and that piece now
+    // exists: the search goes on from the next one.
+    ++target.pathNumber;
+    target.path = MakeUniqueOutputPathFrom(target.sourcePath, target.folder, target.extension,
+                                           target.pathNumber);
     if (!windows_.Flags().m_bClosing) {
         windows_.SetResultCell(target.row, StatusColumn, StatusText(ResultStatus::Converting));
         windows_.SetResultCell(target.row, SourceNameColumn, FindFileName(target.sourcePath));

@@ -52,6 +52,11 @@ TEST(OutputNamingTest, TakenNamesGetTheNextFreeNumber) {
     }
     EXPECT_EQ(MakeUniqueOutputPath("/x/a.csv", folder, "dat"), dir / "a_1000.dat");
     EXPECT_EQ(MakeUniqueOutputPath("/x/a.csv", folder, "csv"), dir / "a.csv");
+
+    // Begun further on, the search reports the number it took.
+    unsigned long number = 998;
+    EXPECT_EQ(MakeUniqueOutputPathFrom("/x/a.csv", folder, "dat", number), dir / "a_1000.dat");
+    EXPECT_EQ(number, 1000u);
 }
 
 }  // namespace
