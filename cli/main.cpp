@@ -1,7 +1,9 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -38,6 +40,17 @@ void InstallInterruptHandler(RunFlags& flags) {
     sigaction(SIGINT, &action, nullptr);
 }
 
+// Whether everything printed on stdout reached it; a results table lost on a full disk or a
+// closed pipe must not look like success to the script that reads it.
+bool StdoutWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+        return true;
+    }
+    std::fprintf(stderr, "tavik-convert: cannot write to standard output: %s\n",
+                 std::strerror(errno));
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,11 +62,11 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(UsageText, stdout);
-        return 0;
+        return StdoutWritten() ? 0 : 1;
     }
     if (options.version) {
         std::printf("tavik-convert %s\n", TAVIK_VERSION);
-        return 0;
+        return StdoutWritten() ? 0 : 1;
     }
     if (!options.outputFolder.empty()) {
         std::error_code failure;
@@ -78,7 +91,9 @@ int main(int argc, char** argv) {
     } else {
         PrintResultTable(stdout, windows.Rows());
     }
-    std::fflush(stdout);
+    if (!StdoutWritten()) {
+        return 1;
+    }
     for (const auto& row : windows.Rows()) {
         if (StatusFromText(row.cells[0]) == ResultStatus::Error) {
             return 1;

@@ -1,0 +1,164 @@
+// Writes that fail part-way, on real files: tavik-convert runs under a file size limit, as on a
+// disk that fills up, and with its results going to a full device.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "convert/OsFile.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs tavik-convert with stdout into `stdoutPath` and, when fileSizeLimit is not 0, no file of
+// the process allowed to grow beyond it. SIGXFSZ is ignored, so a write past the limit fails
+// with EFBIG instead of ending the process.
+Outcome RunTool(const TempDir& dir, const std::vector<std::string>& arguments, rlim_t fileSizeLimit,
+                const std::string& stdoutPath) {
+    const std::string errPath = dir / "stderr.txt";
+    std::vector<const char*> argv = {"tavik-convert"};
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        if (fileSizeLimit != 0) {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);
+        }
+        ::execv(TAVIK_CONVERT_PATH, const_cast<char* const*>(argv.data()));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Outcome outcome;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (stdoutPath != "/dev/full") {
+        outcome.out = ReadFile(stdoutPath);
+    }
+    outcome.err = ReadFile(errPath);
+    return outcome;
+}
+
+const std::string SensLine = "sens,,12345678,120,-35,1002\r\n";  // 29 bytes
+const std::string Header =
+    "$var time msec\r\n$var ax short\r\n$var ay short\r\n$var az short\r\n\r\n$data\r\n";
+const std::string DataLine = "12345678,120,-35,1002\r\n";
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+std::string JsonLine(const std::string& source, const std::string& destination,
+                     const std::string& status, int records) {
+    return "{\"source\":\"" + source + "\",\"destination\":\"" + destination + "\",\"pieces\":[\"" +
+           destination + "\"],\"status\":\"" + status +
+           "\",\"records\":" + std::to_string(records) +
+           ",\"skippedRecords\":0,\"skippedBytes\":0}\n";
+}
+
+// A quarter of the output buffer: one output fails while it is written, a smaller one only
+// when the rest of its buffer is written at its close.
+constexpr rlim_t Limit = FileIoBufferSize / 4;
+
+TEST(CliFaultInjectionTest, AWriteThatFailsPartWayIsAnErrorAndKeepsWhatWasWritten) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::size_t lines;
+    } sources[] = {
+        {"while-writing", 2 * FileIoBufferSize / DataLine.size()},
+        {"at-close", FileIoBufferSize / 2 / DataLine.size()},
+    };
+    std::vector<std::string> arguments = {"--json"};
+    for (const auto& source : sources) {
+        WriteFile(dir / (std::string(source.name) + ".log"), Repeat(SensLine, source.lines));
+        arguments.push_back(dir / (std::string(source.name) + ".log"));
+    }
+    WriteFile(dir / "small.log", SensLine);
+    WriteFile(dir / "small.dat", "old");
+    arguments.push_back(dir / "small.log");
+
+    const Outcome run = RunTool(dir, arguments, Limit, dir / "out.json");
+    EXPECT_EQ(run.exitCode, 1);
+    std::string expectedJson;
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.name);
+        const std::string output = dir / (std::string(source.name) + ".dat");
+        EXPECT_THAT(run.err, HasSubstr(output + " : "));
+        expectedJson += JsonLine(dir / (std::string(source.name) + ".log"), output, "Error", 0);
+        // Every byte up to the limit reached the disk: the output's beginning, intact.
+        const std::string written = ReadFile(output);
+        EXPECT_EQ(written.size(), Limit);
+        EXPECT_TRUE(written == (Header + Repeat(DataLine, source.lines)).substr(0, Limit));
+        EXPECT_EQ(ReadFile(dir / (std::string(source.name) + ".log")),
+                  Repeat(SensLine, source.lines));
+    }
+    EXPECT_THAT(run.err, HasSubstr(std::generic_category().message(EFBIG)));
+    expectedJson += JsonLine(dir / "small.log", dir / "small_001.dat", "Converted", 1);
+    EXPECT_EQ(run.out, expectedJson);
+    EXPECT_EQ(ReadFile(dir / "small.dat"), "old");
+    EXPECT_EQ(ReadFile(dir / "small_001.dat"), Header + DataLine);
+}
+
+TEST(CliFaultInjectionTest, ACsvPieceThatCannotBeClosedAtASplitIsAnError) {
+    TempDir dir;
+    // Pieces larger than the limit: the first one fails when it is closed for the second.
+    const std::size_t rows = 2 * Limit / SensLine.size();
+    WriteFile(dir / "s.log", Repeat(SensLine, 3 * rows));
+    const Outcome run = RunTool(
+        dir, {"--json", "-f", "csv", "-t", "msec", "-s", std::to_string(rows), dir / "s.log"},
+        Limit, dir / "out.json");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr(dir / "s.csv"));
+    EXPECT_EQ(run.out, JsonLine(dir / "s.log", dir / "s.csv", "Error", 0));
+    const std::string written = ReadFile(dir / "s.csv");
+    EXPECT_EQ(written.size(), Limit);
+    EXPECT_TRUE(written == Repeat(SensLine, rows).substr(0, Limit));
+    EXPECT_FALSE(std::filesystem::exists(dir / "s_001.csv")) << "no piece after the failure";
+}
+
+TEST(CliFaultInjectionTest, ResultsThatCannotBeWrittenAreAFailure) {
+    TempDir dir;
+    WriteFile(dir / "a.log", SensLine);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{dir / "a.log"}, {"--json", dir / "a.log"}, {"--version"}}) {
+        SCOPED_TRACE(arguments.front());
+        const Outcome run = RunTool(dir, arguments, 0, "/dev/full");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, HasSubstr("cannot write to standard output"));
+        EXPECT_THAT(run.err, HasSubstr(std::generic_category().message(ENOSPC)));
+    }
+    EXPECT_EQ(ReadFile(dir / "a.dat"), Header + DataLine) << "the conversion itself succeeded";
+}
+
+}  // namespace
