@@ -20,8 +20,17 @@
 #include "app/DialogBuilder.h"
 #include "app/MessageBox.h"
 #include "app/UiText.h"
+#include "convert/ResultRow.h"
+#include "convert/ResultStatus.h"
 #include "csv/CExcelConvDlg.h"
 #include "res/Dialogs.h"
+
+namespace {
+
+// Room on each side of a cell's text for the view's margins and focus frame.
+constexpr int StatusCellPadding = 8;
+
+}  // namespace
 
 CTavikConverterDlg::CTavikConverterDlg(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -100,18 +109,28 @@ void CTavikConverterDlg::OnInitDialog() {
 }
 
 void CTavikConverterDlg::InsertResultColumns() {
-    m_ResultList->setColumnCount(static_cast<int>(ResultHeaderTexts.size()));
+    const int columns = static_cast<int>(std::size(ResultColumnHeaders));
+    m_ResultList->setColumnCount(columns);
     auto* header = new QTreeWidgetItem();
-    for (int column = 0; column < static_cast<int>(ResultHeaderTexts.size()); ++column) {
-        header->setText(column, UiText(ResultHeaderTexts[column]));
+    for (int column = 0; column < columns; ++column) {
+        header->setText(column, UiText(ResultColumnHeaders[column]));
     }
-    header->setTextAlignment(0, Qt::AlignCenter);
+    header->setTextAlignment(StatusColumn, Qt::AlignCenter);
     m_ResultList->setHeaderItem(header);
-    for (int column = 0; column < static_cast<int>(ResultHeaderTexts.size()); ++column) {
-        // A header font wider than the original's would clip the longer headers.
-        m_ResultList->setColumnWidth(
-            column,
-            std::max(ResultColumnWidths[column], m_ResultList->header()->sectionSizeHint(column)));
+
+    // A font wider than the original's would clip the longer headers and statuses.
+    int statusWidth = 0;
+    for (int status = int(ResultStatus::Converting); status <= int(ResultStatus::Error); ++status) {
+        statusWidth = std::max(statusWidth, m_ResultList->fontMetrics().horizontalAdvance(
+                                                UiText(StatusText(ResultStatus(status)))));
+    }
+    for (int column = 0; column < columns; ++column) {
+        int width =
+            std::max(ResultColumnWidths[column], m_ResultList->header()->sectionSizeHint(column));
+        if (column == StatusColumn) {
+            width = std::max(width, statusWidth + 2 * StatusCellPadding);
+        }
+        m_ResultList->setColumnWidth(column, width);
     }
 }
 

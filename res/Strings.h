@@ -18,11 +18,7 @@ inline constexpr std::string_view AboutMenuText = "バージョン情報 TavikCo
 inline constexpr std::string_view VantrelTabText = "Vantrel形式";
 inline constexpr std::string_view CsvTabText = "CSV形式";
 
-// Results list headers, in column order.
-inline constexpr std::array<std::string_view, 6> ResultHeaderTexts = {
-    "状態",           "変換元ファイル",     "変換先ファイル",
-    "出力データ個数", "スキップデータ個数", "スキップデータバイト数",
-};
+// Results list column widths in pixels, in column order (the headers are the core's).
 inline constexpr std::array<int, 6> ResultColumnWidths = {60, 120, 180, 100, 100, 120};
 
 // Add dialog filters, in the order the dialog offers them.
