@@ -1,0 +1,527 @@
+#include "devlog/LogTokenizer.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "devlog/FindPrefix.h"
+#include "devlog/PrefixTable.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+using find_prefix_detail::LoadLittleEndian64;
+
+constexpr std::uint8_t LineEnd = 0x0A;
+constexpr std::uint8_t FieldSeparator = ',';
+constexpr std::uint8_t TwinMarker = ',';
+// A text line this long, its 0x0A included, would not fit the working copy with its NUL.
+constexpr std::int32_t LongestTextLine = LineCopySize - 1;
+constexpr int ClockTimeDigits = 9;
+constexpr int MillisecondDigits = 8;
+// A field whose number is read in one go needs this many bytes loadable from its start.
+constexpr std::int32_t WideFieldBytes = 9;
+
+inline std::uint32_t LoadBigEndian32(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+           std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
+}
+
+inline std::int16_t LoadBigEndian16(const std::uint8_t* bytes) {
+    return static_cast<std::int16_t>(std::uint16_t{bytes[0]} << 8 | std::uint16_t{bytes[1]});
+}
+
+// Reading the fields big-endian gives what copying them and SwapBinaryRecord give on a
+// little-endian host, and stays right on a big-endian one.
+template <RecordKind Kind>
+inline void DecodeBinary(const std::uint8_t* at, SampleRecord& record) {
+    constexpr int PrefixBytes = PrefixLength[KindIndex(Kind)];
+    constexpr int Values = ValueCountOf(Kind);
+    record.kind = Kind;
+    record.timeMs = LoadBigEndian32(at + PrefixBytes);
+    for (int i = 0; i < Values; ++i) {
+        record.values[i] = LoadBigEndian16(at + PrefixBytes + 4 + 2 * i);
+    }
+    record.valueCount = Values;
+}
+
+constexpr bool IsBlank(std::uint8_t byte) {
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
+}
+
+constexpr bool IsDigit(std::uint8_t byte) {
+    return byte >= '0' && byte <= '9';
+}
+
+// Past this the magnitude only has to stay above the 32-bit limits.
+constexpr std::int64_t SaturatedMagnitude =
+    std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+
+inline void AccumulateDigits(const std::uint8_t* next, const std::uint8_t* end,
+                             std::int64_t& magnitude) {
+    for (; next != end && IsDigit(*next); ++next) {
+        if (magnitude <= SaturatedMagnitude) {
+            magnitude = magnitude * 10 + (*next - '0');
+        }
+    }
+}
+
+inline std::int32_t ClampToInt32(bool negative, std::int64_t magnitude) {
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value < std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// Base 10 as the C library reads it (leading blanks, a sign, digits up to the first other
+// byte, 0 without digits), held to the signed 32-bit range.
+std::int32_t FieldNumber(const std::uint8_t* next, const std::uint8_t* end) {
+    while (next != end && IsBlank(*next)) {
+        ++next;
+    }
+    bool negative = false;
+    if (next != end && (*next == '+' || *next == '-')) {
+        negative = *next == '-';
+        ++next;
+    }
+    std::int64_t magnitude = 0;
+    AccumulateDigits(next, end, magnitude);
+    return ClampToInt32(negative, magnitude);
+}
+
+// Eight text bytes from `at` with '0' to '9' turned into 0 to 9, byte i in bits 8i to 8i + 7.
+inline std::uint64_t DigitOffsets(const std::uint8_t* at) {
+    return LoadLittleEndian64(at) ^ 0x3030303030303030ull;
+}
+
+// Bit 7 of every byte of DigitOffsets that was no digit: adding 0x76 sets it for values over 9.
+inline std::uint64_t NonDigits(std::uint64_t offsets) {
+    return (((offsets & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | offsets) &
+           0x8080808080808080ull;
+}
+
+// Eight digits combined pairwise: bytes 0, 2, 4 and 6 hold the two-digit numbers.
+inline std::uint64_t DigitPairs(std::uint64_t offsets) {
+    return offsets * 10 + (offsets >> 8);
+}
+
+inline std::uint32_t EightDigitsValue(std::uint64_t pairs) {
+    return static_cast<std::uint32_t>(
+        ((pairs & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+         (pairs >> 16 & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+        32);
+}
+
+// The number of a field that starts with a sign or a digit, read eight bytes at a time without
+// a branch on them. The digits stop at the field's end at the latest, since a comma, 0x0A and
+// NUL are none; WideFieldBytes must be loadable from `next`.
+inline std::int32_t WideFieldNumber(const std::uint8_t* next) {
+    const bool negative = *next == '-';
+    next += negative || *next == '+' ? 1 : 0;
+    const std::uint64_t offsets = DigitOffsets(next);
+    const int digits = std::countr_zero(NonDigits(offsets)) / 8;
+    // Moving the digits to the top fills the front with zeros, which leave the value as is; two
+    // half shifts also clear all eight bytes when there is no digit.
+    const int halfShift = 4 * (8 - digits);
+    const std::uint32_t value = EightDigitsValue(DigitPairs(offsets << halfShift << halfShift));
+    if (digits < 8) {
+        return negative ? -static_cast<std::int32_t>(value) : static_cast<std::int32_t>(value);
+    }
+    auto magnitude = static_cast<std::int64_t>(value);
+    for (next += digits; IsDigit(*next); ++next) {
+        if (magnitude <= SaturatedMagnitude) {
+            magnitude = magnitude * 10 + (*next - '0');
+        }
+    }
+    return ClampToInt32(negative, magnitude);
+}
+
+// A text line's fields are its bytes after the prefix, up to the 0x0A or NUL that ends them. The
+// line is read where it stands instead of in a copy: the copy's only effects are that it ends at
+// the line's first NUL and that nothing is written to the input, and the fields end there too.
+// Empty fields are passed over. The parsers write the record's fields in the order in which
+// their checks reach them.
+
+// Fields shorter than this are read with one bit per byte in a 64-bit mask.
+constexpr int ShortFieldsLimit = 64;
+
+// Fills record from the `size` (< ShortFieldsLimit) bytes of fields that `commas` marks;
+// false for an invalid line. WideFieldBytes must be loadable from every field.
+//
+// The starts of all fields come from the separators' bit mask at once, so that finding a field
+// never waits for the number in the one before; only the time field needs its end.
+template <bool HasChannel, int Values>
+inline bool ParseShortFields(const std::uint8_t* fields, int size, std::uint64_t commas,
+                             SampleRecord& record) {
+    // Everything from the end of the fields on separates too.
+    const std::uint64_t separators = commas | ~std::uint64_t{0} << size;
+    // A field starts at a byte that is no separator and follows one (or is the first).
+    std::uint64_t starts = ~separators & (separators << 1 | 1);
+    const auto next = [&starts] {
+        const int begin = std::countr_zero(starts);
+        starts &= starts - 1;
+        return begin;
+    };
+    const auto number = [&](int begin) {
+        const std::uint8_t* const field = fields + begin;
+        return IsBlank(*field) ? FieldNumber(field, field + std::countr_zero(separators >> begin))
+                               : WideFieldNumber(field);
+    };
+    if constexpr (HasChannel) {
+        if (starts == 0) {
+            return false;
+        }
+        record.channel = static_cast<std::uint8_t>(number(next()));
+    }
+    if (starts == 0) {
+        return false;
+    }
+    const int timeBegin = next();
+    // Only the time field's length tells its two forms apart; its characters are not checked.
+    const int timeLength = std::countr_zero(separators >> timeBegin);
+    if (timeLength != MillisecondDigits && timeLength != ClockTimeDigits) {
+        return false;
+    }
+    const std::uint8_t* const time = fields + timeBegin;
+    const std::uint64_t offsets = DigitOffsets(time);
+    if (NonDigits(offsets) == 0 && (timeLength == MillisecondDigits || IsDigit(time[8]))) {
+        // The usual time field, digits only: a clock time's parts are the digit pairs.
+        const std::uint64_t pairs = DigitPairs(offsets);
+        record.timeMs =
+            timeLength == MillisecondDigits
+                ? EightDigitsValue(pairs)
+                : static_cast<std::uint32_t>(
+                      (pairs & 0xFF) * 3'600'000 + (pairs >> 16 & 0xFF) * 60'000 +
+                      (pairs >> 32 & 0xFF) * 1'000 + (pairs >> 48 & 0xFF) * 10 + (time[8] - '0'));
+    } else if (timeLength == MillisecondDigits) {
+        record.timeMs = static_cast<std::uint32_t>(number(timeBegin));
+    } else {
+        record.timeMs = static_cast<std::uint32_t>(ClockTimeToMs(number(timeBegin)));
+    }
+    int count = 0;
+    for (; count < Values && starts != 0; ++count) {
+        record.values[count] = static_cast<std::int16_t>(number(next()));
+    }
+    record.valueCount = count;
+    return count == Values;
+}
+
+// The same for any fields, a byte at a time.
+bool ParseFields(const std::uint8_t* fields, int size, bool hasChannel, int values,
+                 SampleRecord& record) {
+    const std::uint8_t* const end = fields + size;
+    const std::uint8_t* begin = fields;
+    const std::uint8_t* fieldEnd = fields;
+    const auto nextField = [&] {
+        begin = fieldEnd;
+        while (begin != end && *begin == FieldSeparator) {
+            ++begin;
+        }
+        fieldEnd = begin;
+        while (fieldEnd != end && *fieldEnd != FieldSeparator) {
+            ++fieldEnd;
+        }
+        return begin != end;
+    };
+    if (hasChannel) {
+        if (!nextField()) {
+            return false;
+        }
+        record.channel = static_cast<std::uint8_t>(FieldNumber(begin, fieldEnd));
+    }
+    if (!nextField()) {
+        return false;
+    }
+    if (fieldEnd - begin == MillisecondDigits) {
+        record.timeMs = static_cast<std::uint32_t>(FieldNumber(begin, fieldEnd));
+    } else if (fieldEnd - begin == ClockTimeDigits) {
+        record.timeMs = static_cast<std::uint32_t>(ClockTimeToMs(FieldNumber(begin, fieldEnd)));
+    } else {
+        return false;
+    }
+    int count = 0;
+    for (; count < values && nextField(); ++count) {
+        record.values[count] = static_cast<std::int16_t>(FieldNumber(begin, fieldEnd));
+    }
+    record.valueCount = count;
+    return count == values;
+}
+
+// The first 0x0A in buffer[from, limit), or limit.
+std::int32_t LineEndIn(const std::uint8_t* buffer, std::int32_t from, std::int32_t limit) {
+    if (from >= limit) {
+        return limit;
+    }
+    const void* found = std::memchr(buffer + from, LineEnd, static_cast<std::size_t>(limit - from));
+    return found == nullptr
+               ? limit
+               : static_cast<std::int32_t>(static_cast<const std::uint8_t*>(found) - buffer);
+}
+
+// The state of one call that the item handlers advance.
+struct CallState {
+    const std::uint8_t* buffer;
+    std::int32_t end;
+    std::span<SampleRecord, MaxRecordsPerCall> records;
+    int count;
+    std::uint32_t skippedRecords;
+    std::uint64_t skippedBytes;
+};
+
+// Where the scan goes on after an item, or where the call stops.
+struct Step {
+    std::int32_t position;
+    bool stop;
+};
+
+// Each handler knows its kind at compile time, so an item's size is a constant and the next
+// position does not wait for the bytes that chose the handler.
+template <RecordKind Kind>
+inline Step ReplyToken(CallState& call, std::int32_t at) {
+    constexpr std::int32_t Length = PrefixLength[KindIndex(Kind)];
+    call.skippedBytes += Length;
+    return {at + Length, false};
+}
+
+template <RecordKind Kind>
+Step ReplyLine(CallState& call, std::int32_t at) {
+    const std::int32_t lineEnd =
+        LineEndIn(call.buffer, at + PrefixLength[KindIndex(Kind)], call.end);
+    if (lineEnd < call.end) {
+        call.skippedBytes += static_cast<std::uint64_t>(lineEnd - at + 1);
+        return {lineEnd + 1, false};
+    }
+    if (at == 0 && call.end >= ReadBufferSize) {
+        // No byte can be appended to a full buffer, so waiting would end the file here.
+        call.skippedBytes += 1;
+        return {at + 1, false};
+    }
+    return {at, true};
+}
+
+// Any text line: waits for its end, rejects it when it is too long, and parses it.
+Step TextLine(CallState& call, std::int32_t at, RecordKind kind, bool hasChannel, int values) {
+    // For a binary prefix's twin this is the binary prefix and its two commas.
+    const std::int32_t fieldsBegin = at + PrefixLength[KindIndex(kind)];
+    // A line too long for the working copy is invalid as soon as that much is in hand.
+    const bool lengthKnown = call.end - at >= LongestTextLine;
+    const std::int32_t limit = lengthKnown ? at + LongestTextLine : call.end;
+    std::int32_t fieldsEnd = fieldsBegin;
+    while (fieldsEnd < limit && call.buffer[fieldsEnd] != LineEnd && call.buffer[fieldsEnd] != 0) {
+        ++fieldsEnd;
+    }
+    const std::int32_t lineEnd = fieldsEnd < limit && call.buffer[fieldsEnd] == 0
+                                     ? LineEndIn(call.buffer, fieldsEnd, limit)
+                                     : fieldsEnd;
+    if (lineEnd == limit && !lengthKnown) {
+        return {at, true};
+    }
+    if (lineEnd < limit) {
+        SampleRecord& record = call.records[call.count];
+        record.kind = kind;
+        if (ParseFields(call.buffer + fieldsBegin, fieldsEnd - fieldsBegin, hasChannel, values,
+                        record)) {
+            ++call.count;
+            return {lineEnd + 1, false};
+        }
+    }
+    call.skippedRecords += 1;
+    call.skippedBytes += 1;
+    return {at + 1, false};
+}
+
+// The usual text line: its fields end in a 0x0A within ShortFieldsLimit bytes, and more data
+// follows. One handler per shape of line rather than per kind keeps the code small.
+template <bool HasChannel, int Values>
+Step TextLine(CallState& call, std::int32_t at, RecordKind kind) {
+#if defined(__SSE2__)
+    constexpr int Block = 16;
+    const std::int32_t fieldsBegin = at + PrefixLength[KindIndex(kind)];
+    std::uint64_t commas = 0;
+    // Every byte loaded lies before call.end. The line cannot reach the 127-byte limit here.
+    for (int offset = 0; offset < ShortFieldsLimit && fieldsBegin + offset + Block <= call.end;
+         offset += Block) {
+        const __m128i bytes =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(call.buffer + fieldsBegin + offset));
+        commas |= std::uint64_t{static_cast<std::uint32_t>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(FieldSeparator))))}
+                  << offset;
+        const auto stops = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(LineEnd)),
+                                           _mm_cmpeq_epi8(bytes, _mm_setzero_si128()))));
+        if (stops == 0) {
+            continue;
+        }
+        const int size = offset + std::countr_zero(stops);
+        const std::int32_t lineEnd = fieldsBegin + size;
+        if (call.buffer[lineEnd] != LineEnd || lineEnd + (WideFieldBytes - 1) > call.end) {
+            break;
+        }
+        SampleRecord& record = call.records[call.count];
+        record.kind = kind;
+        if (ParseShortFields<HasChannel, Values>(call.buffer + fieldsBegin, size, commas, record)) {
+            ++call.count;
+            return {lineEnd + 1, false};
+        }
+        call.skippedRecords += 1;
+        call.skippedBytes += 1;
+        return {at + 1, false};
+    }
+#endif
+    return TextLine(call, at, kind, HasChannel, Values);
+}
+
+template <RecordKind Kind>
+inline Step TextLine(CallState& call, std::int32_t at) {
+    static_assert(IsTextKind(Kind));
+    return TextLine < Kind == RecordKind::Adin || Kind == RecordKind::Rdio,
+           ValueCountOf(Kind) > (call, at, Kind);
+}
+
+template <RecordKind Kind>
+inline Step BinaryRecord(CallState& call, std::int32_t at) {
+    constexpr std::int32_t Prefix = PrefixLength[KindIndex(Kind)];
+    constexpr std::int32_t Size = BinaryRecordSizeOf(Kind);
+    if (at + Prefix + 2 > call.end) {
+        return {at, true};
+    }
+    if (call.buffer[at + Prefix] == TwinMarker && call.buffer[at + Prefix + 1] == TwinMarker) {
+        return TextLine<TextTwinOf(Kind)>(call, at);
+    }
+    if (call.end - at < Size) {
+        return {at, true};
+    }
+    if (call.buffer[at + Size - 1] != RecordTerminator) {
+        call.skippedRecords += 1;
+        call.skippedBytes += 1;
+        return {at + 1, true};
+    }
+    DecodeBinary<Kind>(call.buffer + at, call.records[call.count]);
+    ++call.count;
+    return {at + Size, false};
+}
+
+inline Step Item(RecordKind kind, CallState& call, std::int32_t at) {
+    switch (kind) {
+        case RecordKind::Ok:
+            return ReplyToken<RecordKind::Ok>(call, at);
+        case RecordKind::Ng:
+            return ReplyToken<RecordKind::Ng>(call, at);
+        case RecordKind::End:
+            return ReplyToken<RecordKind::End>(call, at);
+        case RecordKind::EchoOff:
+            return ReplyToken<RecordKind::EchoOff>(call, at);
+        case RecordKind::Volt:
+            return ReplyLine<RecordKind::Volt>(call, at);
+        case RecordKind::Time:
+            return ReplyLine<RecordKind::Time>(call, at);
+        case RecordKind::Sett:
+            return ReplyLine<RecordKind::Sett>(call, at);
+        case RecordKind::Ver:
+            return ReplyLine<RecordKind::Ver>(call, at);
+        case RecordKind::Senb:
+            return BinaryRecord<RecordKind::Senb>(call, at);
+        case RecordKind::Gyb:
+            return BinaryRecord<RecordKind::Gyb>(call, at);
+        case RecordKind::Agb:
+            return BinaryRecord<RecordKind::Agb>(call, at);
+        case RecordKind::Mctb:
+            return BinaryRecord<RecordKind::Mctb>(call, at);
+        case RecordKind::Agmctb:
+            return BinaryRecord<RecordKind::Agmctb>(call, at);
+        case RecordKind::Sens:
+            return TextLine<RecordKind::Sens>(call, at);
+        case RecordKind::Gys:
+            return TextLine<RecordKind::Gys>(call, at);
+        case RecordKind::Ags:
+            return TextLine<RecordKind::Ags>(call, at);
+        case RecordKind::Mcts:
+            return TextLine<RecordKind::Mcts>(call, at);
+        case RecordKind::Agmcts:
+            return TextLine<RecordKind::Agmcts>(call, at);
+        case RecordKind::Adin:
+            return TextLine<RecordKind::Adin>(call, at);
+        case RecordKind::Rdio:
+            return TextLine<RecordKind::Rdio>(call, at);
+        case RecordKind::Temp:
+            return TextLine<RecordKind::Temp>(call, at);
+        case RecordKind::None:
+            break;
+    }
+    return {at, true};
+}
+
+}  // namespace
+
+std::int32_t ClockTimeToMs(std::int32_t clock) {
+    const std::int32_t hours = clock / 10'000'000 % 100;
+    const std::int32_t minutes = clock / 100'000 % 100;
+    const std::int32_t seconds = clock / 1'000 % 100;
+    const std::int32_t milliseconds = clock % 1'000;
+    return hours * 3'600'000 + minutes * 60'000 + seconds * 1'000 + milliseconds;
+}
+
+void SwapBinaryRecord(SampleRecord& record) {
+    const std::uint32_t time = record.timeMs;
+    record.timeMs = time >> 24 | (time >> 8 & 0xFF00u) | (time << 8 & 0xFF0000u) | time << 24;
+    const int count = record.valueCount < 0               ? 0
+                      : record.valueCount > MaxValueCount ? MaxValueCount
+                                                          : record.valueCount;
+    for (int i = 0; i < count; ++i) {
+        const auto value = static_cast<std::uint16_t>(record.values[i]);
+        record.values[i] = static_cast<std::int16_t>(value >> 8 | (value << 8 & 0xFF00u));
+    }
+}
+
+int Tokenize(std::uint8_t* buffer, std::int32_t& length,
+             std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
+             std::uint64_t& skippedBytes) {
+    const std::int32_t end = length;
+    CallState call{buffer, end, records, 0, skippedRecords, skippedBytes};
+    // Before wholeEnd every prefix fits in full, so a prefix right at the scan position is found
+    // without the general search.
+    const std::int32_t wholeEnd = end - (find_prefix_detail::LongestPrefix - 1);
+    std::int32_t scan = 0;
+    std::int32_t stop = 0;
+    for (;;) {
+        std::int32_t at = scan;
+        RecordKind kind =
+            scan < wholeEnd ? find_prefix_detail::MatchWhole(buffer + scan) : RecordKind::None;
+        if (kind == RecordKind::None) {
+            kind = FindPrefix(buffer, scan, end, at);
+            call.skippedBytes += static_cast<std::uint64_t>(at - scan);
+            if (kind == RecordKind::None) {
+                stop = at;
+                break;
+            }
+        }
+        const Step step = Item(kind, call, at);
+        if (step.stop) {
+            stop = step.position;
+            break;
+        }
+        scan = step.position;
+        if (call.count == MaxRecordsPerCall) {
+            stop = scan;
+            break;
+        }
+    }
+    if (stop < end) {
+        if (stop > 0) {
+            std::memmove(buffer, buffer + stop, static_cast<std::size_t>(end - stop));
+        }
+        length = end - stop;
+    } else {
+        length = 0;
+    }
+    skippedRecords = call.skippedRecords;
+    skippedBytes = call.skippedBytes;
+    return call.count;
+}
