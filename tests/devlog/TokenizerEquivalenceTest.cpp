@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bench/LogGenerator.h"
+#include "devlog/FindPrefix.h"
+#include "devlog/LogTokenizer.h"
+#include "devlog/PrefixTable.h"
+#include "devlog/ReferenceTokenizer.h"
+#include "devlog/TokenizerFixtures.h"
+
+namespace {
+
+// Bytes crowded with whole and cut prefixes, twin commas, line ends, NULs and terminators, so
+// that every rule meets every other, the end of the valid data included. Without line ends, the
+// lines run long: over the working copy, and reply lines over a whole buffer.
+std::vector<std::uint8_t> PrefixSoup(std::uint64_t seed, std::size_t size, bool lineEnds = true) {
+    std::uint64_t state = seed;
+    const auto next = [&state](std::uint32_t bound) {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<std::uint32_t>(((z ^ (z >> 31)) >> 32) * bound >> 32);
+    };
+    std::string soup;
+    while (soup.size() < size) {
+        const std::string_view prefix = PrefixTable[next(PrefixCount)];
+        switch (next(12)) {
+            case 0:
+            case 1:
+                soup += prefix;
+                break;
+            case 2:
+                soup += prefix.substr(0, 1 + next(static_cast<std::uint32_t>(prefix.size())));
+                break;
+            case 3:
+                soup += std::string(prefix) + ",,";
+                break;
+            case 4:
+                soup += std::to_string(static_cast<int>(next(2'000'000'000)) - 1'000'000'000);
+                break;
+            case 5:
+                soup += std::string(1 + next(3), ',');
+                soup += " \t+-,"[next(5)];
+                break;
+            case 6:
+                if (lineEnds) {
+                    soup += next(2) == 0 ? "\r\n" : "\n";
+                } else {
+                    soup += " \t+-"[next(4)];
+                }
+                break;
+            case 7:
+                soup += std::string(1, '\0');
+                break;
+            case 8:
+                soup += "\xC1";
+                break;
+            case 9:
+                soup += std::string(1 + next(150), static_cast<char>('0' + next(10)));
+                break;
+            case 10:
+                soup += std::string(1, static_cast<char>(next(256)));
+                break;
+            default:
+                soup += std::to_string(next(100'000'000)) + ",";
+                break;
+        }
+    }
+    soup.resize(size);
+    return {soup.begin(), soup.end()};
+}
+
+::testing::AssertionResult SameCall(std::span<const std::uint8_t> data) {
+    // Exact-size buffers, so that a sanitizer sees any read past the valid bytes.
+    std::vector<std::uint8_t> fastBuffer(data.begin(), data.end());
+    std::vector<std::uint8_t> slowBuffer(data.begin(), data.end());
+    auto fastLength = static_cast<std::int32_t>(data.size());
+    auto slowLength = fastLength;
+    RecordArray fastRecords{};
+    RecordArray slowRecords{};
+    std::uint32_t fastSkippedRecords = 5;
+    std::uint32_t slowSkippedRecords = 5;
+    std::uint64_t fastSkippedBytes = 1000;
+    std::uint64_t slowSkippedBytes = 1000;
+    const int fast =
+        Tokenize(fastBuffer.data(), fastLength, fastRecords, fastSkippedRecords, fastSkippedBytes);
+    const int slow = reference::Tokenize(slowBuffer.data(), slowLength, slowRecords,
+                                         slowSkippedRecords, slowSkippedBytes);
+    if (fast != slow || fastLength != slowLength || fastSkippedRecords != slowSkippedRecords ||
+        fastSkippedBytes != slowSkippedBytes) {
+        return ::testing::AssertionFailure()
+               << "result " << fast << "/" << slow << ", length " << fastLength << "/" << slowLength
+               << ", skipped records " << fastSkippedRecords << "/" << slowSkippedRecords
+               << ", skipped bytes " << fastSkippedBytes << "/" << slowSkippedBytes;
+    }
+    if (!std::equal(fastBuffer.begin(), fastBuffer.begin() + fastLength, slowBuffer.begin())) {
+        return ::testing::AssertionFailure() << "carried bytes differ";
+    }
+    for (int i = 0; i < fast; ++i) {
+        if (!SameRecord(fastRecords[i], slowRecords[i])) {
+            return ::testing::AssertionFailure() << "record " << i << " differs";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SameSteps(std::span<const std::uint8_t> log, std::int32_t capacity) {
+    ChunkedTokenizer fast(log, capacity, &Tokenize);
+    ChunkedTokenizer slow(log, capacity, &reference::Tokenize);
+    for (int call = 0;; ++call) {
+        const bool more = fast.Step();
+        if (more != slow.Step()) {
+            return ::testing::AssertionFailure() << "call " << call << ": one reader ended";
+        }
+        if (!more) {
+            break;
+        }
+        const auto fastRecords = fast.LastRecords();
+        const auto slowRecords = slow.LastRecords();
+        if (fastRecords.size() != slowRecords.size() ||
+            !std::equal(fastRecords.begin(), fastRecords.end(), slowRecords.begin(), &SameRecord) ||
+            !std::ranges::equal(fast.Carried(), slow.Carried()) ||
+            fast.SkippedRecords() != slow.SkippedRecords() ||
+            fast.SkippedBytes() != slow.SkippedBytes()) {
+            return ::testing::AssertionFailure() << "call " << call << " differs";
+        }
+    }
+    if (fast.Stalled() != slow.Stalled()) {
+        return ::testing::AssertionFailure() << "only one reader stalled";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(TokenizerEquivalenceTest, FindPrefixMatchesEveryWindow) {
+    const std::vector<std::uint8_t> soup = PrefixSoup(1, 4096);
+    for (std::size_t base = 0; base + 200 < soup.size(); base += 173) {
+        for (std::int32_t start = 0; start < 40; ++start) {
+            for (std::int32_t end = start; end < start + 120; ++end) {
+                const std::vector<std::uint8_t> window(soup.begin() + base,
+                                                       soup.begin() + base + end);
+                std::int32_t fastAt = -1;
+                std::int32_t slowAt = -1;
+                const RecordKind fast = FindPrefix(window.data(), start, end, fastAt);
+                const RecordKind slow = reference::FindPrefix(window.data(), start, end, slowAt);
+                ASSERT_EQ(fast, slow) << base << " " << start << " " << end;
+                ASSERT_EQ(fastAt, slowAt) << base << " " << start << " " << end;
+            }
+        }
+    }
+}
+
+TEST(TokenizerEquivalenceTest, SingleCallsMatchAtEveryLengthAroundChunkEdges) {
+    const std::vector<std::vector<std::uint8_t>> logs = {
+        PrefixSoup(2, 40'000), PrefixSoup(3, 20'000, false),
+        DeviceLogBytes(LogProfile::Mixed, 4, 40'000)};
+    for (const auto& log : logs) {
+        for (std::size_t offset = 0; offset + 1100 < log.size(); offset += 97) {
+            const auto from = std::span<const std::uint8_t>(log).subspan(offset);
+            for (std::size_t length = 0; length <= 160; ++length) {
+                ASSERT_TRUE(SameCall(from.first(length))) << offset << "+" << length;
+            }
+            for (std::size_t length = 1000; length <= 1040; ++length) {
+                ASSERT_TRUE(SameCall(from.first(length))) << offset << "+" << length;
+            }
+        }
+    }
+}
+
+TEST(TokenizerEquivalenceTest, ChunkedReadingMatchesCallByCall) {
+    struct Log {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::vector<Log> logs = {
+        {"mixed", DeviceLogBytes(LogProfile::Mixed, 11, 1'500'000)},
+        {"binary", DeviceLogBytes(LogProfile::Binary, 12, 200'000)},
+        {"text", DeviceLogBytes(LogProfile::Text, 13, 200'000)},
+        {"noise", DeviceLogBytes(LogProfile::Noise, 14, 200'000)},
+        {"soup", PrefixSoup(15, 500'000)},
+        {"soup without line ends", PrefixSoup(16, 300'000, false)},
+    };
+    for (const Log& log : logs) {
+        for (const std::int32_t capacity : {ReadBufferSize, 97, 2000}) {
+            EXPECT_TRUE(SameSteps(log.bytes, capacity)) << log.name << " at " << capacity;
+        }
+        // The jobs' buffer size never stalls: a full buffer always gives up at least one byte.
+        EXPECT_FALSE(TokenizeStream(log.bytes, ReadBufferSize).stalled) << log.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devlog/LogTokenizer.h"
+#include "devlog/SampleRecord.h"
+
+// Readable device-log fixtures: bytes("senb") + be32(12345) + be16(-123) + "\xC1".
+template <std::size_t N>
+std::string bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+inline std::string be32(std::uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+inline std::string be16(std::int16_t value) {
+    const auto raw = static_cast<std::uint16_t>(value);
+    return {static_cast<char>(raw >> 8), static_cast<char>(raw)};
+}
+
+using TokenizeFunction = int (*)(std::uint8_t*, std::int32_t&,
+                                 std::span<SampleRecord, MaxRecordsPerCall>, std::uint32_t&,
+                                 std::uint64_t&);
+
+// What one Tokenize call left behind.
+struct CallOutcome {
+    int result = 0;
+    std::vector<SampleRecord> records;
+    std::string carried;
+    std::uint32_t skippedRecords = 0;
+    std::uint64_t skippedBytes = 0;
+};
+
+// One call on exactly `data`, in a buffer of the jobs' size (or larger when data needs it).
+inline CallOutcome TokenizeOnce(std::string_view data, TokenizeFunction tokenize = &Tokenize) {
+    std::vector<std::uint8_t> buffer(std::max<std::size_t>(data.size(), ReadBufferSize));
+    std::memcpy(buffer.data(), data.data(), data.size());
+    auto length = static_cast<std::int32_t>(data.size());
+    RecordArray records{};
+    CallOutcome outcome;
+    outcome.result =
+        tokenize(buffer.data(), length, records, outcome.skippedRecords, outcome.skippedBytes);
+    outcome.records.assign(records.begin(), records.begin() + outcome.result);
+    outcome.carried.assign(reinterpret_cast<const char*>(buffer.data()), length);
+    return outcome;
+}
+
+// Feeds a log to a tokenizer the way the conversion job does: read up to (capacity - carried)
+// bytes behind the carried ones, call, repeat; after the end of the file, call again while a
+// call still consumes bytes.
+class ChunkedTokenizer {
+  public:
+    ChunkedTokenizer(std::span<const std::uint8_t> log, std::int32_t capacity,
+                     TokenizeFunction tokenize = &Tokenize)
+        : m_log(log), m_buffer(capacity), m_tokenize(tokenize) {}
+
+    // One read and one call; false once the log is done (or the tokenizer stalls on a full
+    // buffer, which the job cannot get past either).
+    bool Step() {
+        if (m_done) {
+            return false;
+        }
+        const std::size_t room = m_buffer.size() - static_cast<std::size_t>(m_length);
+        const std::size_t read = std::min(room, m_log.size() - m_read);
+        std::memcpy(m_buffer.data() + m_length, m_log.data() + m_read, read);
+        m_read += read;
+        m_length += static_cast<std::int32_t>(read);
+        const std::int32_t before = m_length;
+        m_lastResult =
+            m_tokenize(m_buffer.data(), m_length, m_records, m_skippedRecords, m_skippedBytes);
+        if (read == 0 && m_length == before) {
+            m_done = true;
+            m_stalled = m_read < m_log.size();
+        }
+        return true;
+    }
+
+    std::span<const SampleRecord> LastRecords() const {
+        return std::span<const SampleRecord>(m_records).first(m_lastResult);
+    }
+    int LastResult() const { return m_lastResult; }
+    std::span<const std::uint8_t> Carried() const {
+        return std::span<const std::uint8_t>(m_buffer).first(m_length);
+    }
+    std::uint32_t SkippedRecords() const { return m_skippedRecords; }
+    std::uint64_t SkippedBytes() const { return m_skippedBytes; }
+    bool Stalled() const { return m_stalled; }
+
+  private:
+    std::span<const std::uint8_t> m_log;
+    std::vector<std::uint8_t> m_buffer;
+    TokenizeFunction m_tokenize;
+    RecordArray m_records{};
+    std::size_t m_read = 0;
+    std::int32_t m_length = 0;
+    int m_lastResult = 0;
+    std::uint32_t m_skippedRecords = 0;
+    std::uint64_t m_skippedBytes = 0;
+    bool m_done = false;
+    bool m_stalled = false;
+};
+
+// The whole log's records and counters, read in chunks of `capacity`.
+struct StreamOutcome {
+    std::vector<SampleRecord> records;
+    std::uint32_t skippedRecords = 0;
+    std::uint64_t skippedBytes = 0;
+    std::size_t leftOver = 0;
+    bool stalled = false;
+};
+
+inline StreamOutcome TokenizeStream(std::span<const std::uint8_t> log, std::int32_t capacity,
+                                    TokenizeFunction tokenize = &Tokenize) {
+    ChunkedTokenizer reader(log, capacity, tokenize);
+    StreamOutcome outcome;
+    while (reader.Step()) {
+        const auto records = reader.LastRecords();
+        outcome.records.insert(outcome.records.end(), records.begin(), records.end());
+    }
+    outcome.skippedRecords = reader.SkippedRecords();
+    outcome.skippedBytes = reader.SkippedBytes();
+    outcome.leftOver = reader.Carried().size();
+    outcome.stalled = reader.Stalled();
+    return outcome;
+}
+
+// Every field, the slots beyond valueCount included: both tokenizers write the same ones.
+inline bool SameRecord(const SampleRecord& a, const SampleRecord& b) {
+    return a.kind == b.kind && a.channel == b.channel && a.timeMs == b.timeMs &&
+           a.values == b.values && a.valueCount == b.valueCount;
+}
