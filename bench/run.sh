@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Times tavik-convert against cp (the I/O floor) on generated device logs, then runs the
+# micro-benchmarks. Builds its own Release build first.
+#
+#   bench/run.sh [--runs N] [--profiles "mixed binary text noise"] [--sizes "256M 1G"]
+#                [--no-micro] [--no-convert]
+#
+# Logs go to $TAVIK_BENCH_DATA (default bench/data, ignored by git) and are re-used when present;
+# delete them to generate them again. The build goes to $TAVIK_BENCH_BUILD (default build-bench).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TAVIK_BENCH_BUILD:-$root/build-bench}
+data=${TAVIK_BENCH_DATA:-$root/bench/data}
+runs=5
+profiles=(mixed binary text noise)
+sizes=(256M 1G)
+micro=1
+convert=1
+seed=1
+row_limit=65536
+# The goals, checked on the mixed log.
+goal_log_large=1G
+goal_log_small=256M
+
+usage() {
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+}
+while (($#)); do
+    case $1 in
+        --runs) runs=$2; shift ;;
+        --profiles) read -r -a profiles <<<"$2"; shift ;;
+        --sizes) read -r -a sizes <<<"$2"; shift ;;
+        --no-micro) micro=0 ;;
+        --no-convert) convert=0 ;;
+        -h | --help) usage ;;
+        *) echo "bench/run.sh: unknown option $1" >&2; usage ;;
+    esac
+    shift
+done
+
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIK_BENCH=ON \
+    -DTAVIK_GUI=OFF -DTAVIK_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tavik-convert gen_devlog tavik_microbench
+convert_bin=$build/cli/tavik-convert
+mkdir -p "$data"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+bytes_of() { # 256M -> 268435456
+    local n=${1%[KMG]}
+    case $1 in
+        *K) echo $((n << 10)) ;;
+        *M) echo $((n << 20)) ;;
+        *G) echo $((n << 30)) ;;
+        *) echo "$n" ;;
+    esac
+}
+
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+
+median() { # numbers on stdin -> their median
+    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Runs a command under GNU time; appends "elapsed_us peak_kib" to the case's sample file.
+measure() {
+    local samples=$1
+    shift
+    local start end
+    start=$(now_us)
+    if ! /usr/bin/time -f %M -o "$scratch/rss" "$@" >"$scratch/out" 2>"$scratch/err"; then
+        echo "bench/run.sh: failed: $*" >&2
+        cat "$scratch/out" "$scratch/err" >&2
+        exit 1
+    fi
+    end=$(now_us)
+    echo "$((end - start)) $(tail -n 1 "$scratch/rss")" >>"$samples"
+}
+
+# Removes what the cases write next to a log: the copy and every converted output or piece.
+remove_outputs() {
+    local stem=$1
+    rm -f "$data/$stem.copy" "$data/$stem.dat" "$data/$stem".csv "$data/$stem"_[0-9][0-9][0-9]*.csv \
+        "$data/$stem"_[0-9][0-9][0-9]*.dat
+}
+
+cases=(copy vantrel csv csv-split)
+run_case() { # case log stem
+    local log=$2 stem=$3
+    case $1 in
+        copy) measure "$scratch/$stem.$1" cp "$log" "$data/$stem.copy" ;;
+        vantrel) measure "$scratch/$stem.$1" "$convert_bin" "$log" ;;
+        csv) measure "$scratch/$stem.$1" "$convert_bin" -f csv -t time "$log" ;;
+        csv-split) measure "$scratch/$stem.$1" "$convert_bin" -f csv -t time -s "$row_limit" "$log" ;;
+    esac
+    remove_outputs "$stem"
+}
+
+echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores," \
+    "$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)"
+echo "   load before: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+
+if ((convert)); then
+    for profile in "${profiles[@]}"; do
+        for size in "${sizes[@]}"; do
+            log=$data/$profile-$size.log
+            want=$(bytes_of "$size")
+            if [[ ! -f $log || $(stat -c %s "$log") != "$want" ]]; then
+                "$build/bench/gen_devlog" --profile "$profile" --size "$size" --seed "$seed" \
+                    -o "$log.part"
+                mv "$log.part" "$log"
+            fi
+        done
+    done
+
+    printf '\n%-12s %-10s %10s %10s %8s %10s\n' log case "median s" "MB/s" "x copy" "peak MiB"
+    for profile in "${profiles[@]}"; do
+        for size in "${sizes[@]}"; do
+            stem=$profile-$size
+            log=$data/$stem.log
+            bytes=$(bytes_of "$size")
+            remove_outputs "$stem"
+            cat "$log" >/dev/null
+            # One round untimed, so the page cache and the binaries are warm for every case.
+            for c in "${cases[@]}"; do run_case "$c" "$log" "$stem"; done
+            rm -f "$scratch/$stem".*
+            # Alternating cases within each round spreads any load of the machine over all of them.
+            for ((r = 0; r < runs; ++r)); do
+                for c in "${cases[@]}"; do run_case "$c" "$log" "$stem"; done
+            done
+            copy_us=$(cut -d ' ' -f 1 "$scratch/$stem.copy" | median)
+            for c in "${cases[@]}"; do
+                us=$(cut -d ' ' -f 1 "$scratch/$stem.$c" | median)
+                peak=$(cut -d ' ' -f 2 "$scratch/$stem.$c" | sort -n | tail -n 1)
+                echo "$stem $c $us $peak" >>"$scratch/summary"
+                awk -v s="$stem" -v c="$c" -v us="$us" -v cp="$copy_us" -v b="$bytes" -v kib="$peak" \
+                    'BEGIN { printf "%-12s %-10s %10.3f %10.0f %8.2f %10.1f\n", s, c, us / 1e6, b / us, us / cp, kib / 1024 }'
+            done
+        done
+    done
+
+    echo
+    echo "Goals (mixed log):"
+    awk -v large="mixed-$goal_log_large" -v small="mixed-$goal_log_small" '
+        { t[$1 " " $2] = $3; if ($2 != "copy" && $4 > peak) peak = $4; if ($2 != "copy") seen = 1 }
+        function check(text, ok) { printf "  %-58s %s\n", text, ok ? "met" : "NOT MET" }
+        END {
+            cp = t[large " copy"]
+            if (cp) {
+                r = t[large " vantrel"] / cp; check(sprintf("Vantrel %s: %.2f x copy (at most 4)", large, r), r <= 4)
+                r = t[large " csv"] / cp; check(sprintf("CSV %s: %.2f x copy (at most 4.5)", large, r), r <= 4.5)
+                r = t[large " csv-split"] / t[large " csv"]
+                check(sprintf("CSV split %s: %+.1f %% against CSV (within 5 %%)", large, (r - 1) * 100), r <= 1.05)
+            }
+            if (cp && t[small " copy"]) {
+                split("vantrel csv csv-split", names, " ")
+                for (i = 1; i <= 3; ++i) {
+                    r = t[large " " names[i]] / t[small " " names[i]]
+                    check(sprintf("%s: %s time %.2f x the %s time (at most 4.4)", names[i], large, r, small), r <= 4.4)
+                }
+            }
+            if (seen) check(sprintf("peak resident memory of all conversions: %.1f MiB (below 16)", peak / 1024), peak < 16 * 1024)
+        }' "$scratch/summary"
+fi
+
+if ((micro)); then
+    echo
+    echo "Micro-benchmarks (median of 3; GB/s = 10^9 bytes per second of CPU time):"
+    "$build/bench/tavik_microbench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+        --benchmark_format=csv 2>/dev/null >"$scratch/micro.csv"
+    awk -F, '
+        /^name,/ { for (i = 1; i <= NF; ++i) col[$i] = i; next }
+        !/_median"?,/ || !col["name"] { next }
+        {
+            name = $col["name"]; gsub(/"|_median/, "", name)
+            gbs = $col["bytes_per_second"] / 1e9
+            lines = $col["items_per_second"] / 1e6
+            if (name ~ /Tokenize/) printf "  %-36s %6.2f GB/s\n", name, gbs
+            else printf "  %-36s %6.2f GB/s  %6.1f M lines/s\n", name, gbs, lines
+            if (name == "BM_Tokenize_Mixed") goal["Tokenize, mixed profile (at least 1 GB/s)"] = gbs >= 1
+            if (name == "BM_Tokenize_Noise") goal["Tokenize, noise profile (at least 3 GB/s)"] = gbs >= 3
+        }
+        END { for (g in goal) printf "  %-58s %s\n", g, goal[g] ? "met" : "NOT MET" }' "$scratch/micro.csv"
+fi
+echo "   load after: $(cut -d ' ' -f 1-3 /proc/loadavg)"
