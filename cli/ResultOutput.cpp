@@ -33,8 +33,10 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
+// Both branches are views: with a bare "0" the conditional would make a temporary string, and
+// the view would outlive it.
 std::string_view CountOrZero(const std::string& cell) {
-    return cell.empty() ? "0" : cell;
+    return cell.empty() ? std::string_view("0") : std::string_view(cell);
 }
 
 }  // namespace
