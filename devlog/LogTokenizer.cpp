@@ -119,28 +119,21 @@ inline std::uint32_t EightDigitsValue(std::uint64_t pairs) {
         32);
 }
 
-// The number of a field that starts with a sign or a digit, read eight bytes at a time without
-// a branch on them. The digits stop at the field's end at the latest, since a comma, 0x0A and
-// NUL are none; WideFieldBytes must be loadable from `next`.
-inline std::int32_t WideFieldNumber(const std::uint8_t* next) {
-    const bool negative = *next == '-';
-    next += negative || *next == '+' ? 1 : 0;
-    const std::uint64_t offsets = DigitOffsets(next);
+// The number of the usual field, an optional sign and 1 to 7 digits, read eight bytes at a time
+// without a branch on them; false for any other field. WideFieldBytes must be loadable from
+// `field`. The digits stop at the field's end at the latest, since a comma, 0x0A and NUL are none.
+inline bool QuickFieldNumber(const std::uint8_t* field, std::int32_t& number) {
+    const bool negative = *field == '-';
+    const std::uint64_t offsets = DigitOffsets(field + (negative || *field == '+' ? 1 : 0));
     const int digits = std::countr_zero(NonDigits(offsets)) / 8;
-    // Moving the digits to the top fills the front with zeros, which leave the value as is; two
-    // half shifts also clear all eight bytes when there is no digit.
-    const int halfShift = 4 * (8 - digits);
-    const std::uint32_t value = EightDigitsValue(DigitPairs(offsets << halfShift << halfShift));
-    if (digits < 8) {
-        return negative ? -static_cast<std::int32_t>(value) : static_cast<std::int32_t>(value);
+    if (digits == 0 || digits == 8) {
+        return false;
     }
-    auto magnitude = static_cast<std::int64_t>(value);
-    for (next += digits; IsDigit(*next); ++next) {
-        if (magnitude <= SaturatedMagnitude) {
-            magnitude = magnitude * 10 + (*next - '0');
-        }
-    }
-    return ClampToInt32(negative, magnitude);
+    // Moving the digits to the top fills the front with zeros, which leave the value as is.
+    const auto value =
+        static_cast<std::int32_t>(EightDigitsValue(DigitPairs(offsets << (8 * (8 - digits)))));
+    number = negative ? -value : value;
+    return true;
 }
 
 // A text line's fields are its bytes after the prefix, up to the 0x0A or NUL that ends them. The
@@ -171,8 +164,10 @@ inline bool ParseShortFields(const std::uint8_t* fields, int size, std::uint64_t
     };
     const auto number = [&](int begin) {
         const std::uint8_t* const field = fields + begin;
-        return IsBlank(*field) ? FieldNumber(field, field + std::countr_zero(separators >> begin))
-                               : WideFieldNumber(field);
+        std::int32_t value = 0;
+        return QuickFieldNumber(field, value)
+                   ? value
+                   : FieldNumber(field, field + std::countr_zero(separators >> begin));
     };
     if constexpr (HasChannel) {
         if (starts == 0) {
@@ -201,9 +196,10 @@ inline bool ParseShortFields(const std::uint8_t* fields, int size, std::uint64_t
                       (pairs & 0xFF) * 3'600'000 + (pairs >> 16 & 0xFF) * 60'000 +
                       (pairs >> 32 & 0xFF) * 1'000 + (pairs >> 48 & 0xFF) * 10 + (time[8] - '0'));
     } else if (timeLength == MillisecondDigits) {
-        record.timeMs = static_cast<std::uint32_t>(number(timeBegin));
+        record.timeMs = static_cast<std::uint32_t>(FieldNumber(time, time + timeLength));
     } else {
-        record.timeMs = static_cast<std::uint32_t>(ClockTimeToMs(number(timeBegin)));
+        record.timeMs =
+            static_cast<std::uint32_t>(ClockTimeToMs(FieldNumber(time, time + timeLength)));
     }
     int count = 0;
     for (; count < Values && starts != 0; ++count) {

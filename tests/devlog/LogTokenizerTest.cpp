@@ -66,21 +66,32 @@ struct TextCase {
     int channel = -1;
 };
 
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ValidTextLineTest : public ::testing::TestWithParam<TextCase> {};
+
+// A line is read one way when more data follows it and another near the end of the data, so
+// every case is tried alone and followed by reply tokens.
+const std::string Trailer = "OK\r\nOK\r\nOK\r\n";
 
 TEST_P(ValidTextLineTest, Decodes) {
     const TextCase& c = GetParam();
-    const auto out = TokenizeOnce(c.line);
-    ASSERT_EQ(out.result, 1);
-    EXPECT_EQ(out.records[0].kind, c.kind);
-    EXPECT_EQ(out.records[0].timeMs, c.timeMs);
-    EXPECT_EQ(ValuesOf(out.records[0]), c.values);
-    if (c.channel >= 0) {
-        EXPECT_EQ(out.records[0].channel, c.channel);
+    for (const std::string& trailer : {std::string(), Trailer}) {
+        SCOPED_TRACE(trailer.empty() ? "alone" : "followed by more data");
+        const auto out = TokenizeOnce(c.line + trailer);
+        ASSERT_EQ(out.result, 1);
+        EXPECT_EQ(out.records[0].kind, c.kind);
+        EXPECT_EQ(out.records[0].timeMs, c.timeMs);
+        EXPECT_EQ(ValuesOf(out.records[0]), c.values);
+        if (c.channel >= 0) {
+            EXPECT_EQ(out.records[0].channel, c.channel);
+        }
+        EXPECT_EQ(out.skippedRecords, 0u);
+        EXPECT_EQ(out.skippedBytes, trailer.size());
+        EXPECT_EQ(out.carried, "");
     }
-    EXPECT_EQ(out.skippedRecords, 0u);
-    EXPECT_EQ(out.skippedBytes, 0u);
-    EXPECT_EQ(out.carried, "");
 }
 
 constexpr std::int32_t ClockExample = 12 * 3600000 + 34 * 60000 + 56 * 1000 + 789;
@@ -132,6 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                  12345678,
                  {-1, 0, -1}},
         TextCase{"TimeOfAnyCharacters", "temp,,-0000001,1\r\n", RecordKind::Temp, 0xFFFFFFFF, {1}},
+        // Nine characters make a clock time of the number read from them: 1:23:45.678.
+        TextCase{"ClockTimeOfEightDigits",
+                 "temp,,12345678x,1\r\n",
+                 RecordKind::Temp,
+                 3600000 + 23 * 60000 + 45 * 1000 + 678,
+                 {1}},
         TextCase{"NoDigitsReadAsZero", "temp,,abcdefgh,x1\r\n", RecordKind::Temp, 0, {0}},
         TextCase{"SenbTwin", "senb,,12345678,1,2,3\r\n", RecordKind::Sens, 12345678, {1, 2, 3}},
         TextCase{"AgmctbTwin",
@@ -152,17 +169,24 @@ struct InvalidCase {
     std::string line;
 };
 
+void PrintTo(const InvalidCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class InvalidTextLineTest : public ::testing::TestWithParam<InvalidCase> {};
 
 // An invalid line costs one skipped record and one byte; the scan goes on at its second byte, so
-// the rest of the line is noise up to the reply token that closes the fixture.
+// the rest of the line is noise up to the reply tokens that close the fixture.
 TEST_P(InvalidTextLineTest, IsSkippedFromItsSecondByte) {
     const std::string& line = GetParam().line;
-    const auto out = TokenizeOnce(line + "OK\r\n");
-    EXPECT_EQ(out.result, 0);
-    EXPECT_EQ(out.skippedRecords, 1u);
-    EXPECT_EQ(out.skippedBytes, line.size() + 4);
-    EXPECT_EQ(out.carried, "");
+    for (const std::string& trailer : {std::string("OK\r\n"), Trailer}) {
+        SCOPED_TRACE(trailer.size());
+        const auto out = TokenizeOnce(line + trailer);
+        EXPECT_EQ(out.result, 0);
+        EXPECT_EQ(out.skippedRecords, 1u);
+        EXPECT_EQ(out.skippedBytes, line.size() + trailer.size());
+        EXPECT_EQ(out.carried, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,6 +207,10 @@ struct ReplyCase {
     const char* name;
     std::string reply;
 };
+
+void PrintTo(const ReplyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
@@ -212,6 +240,10 @@ struct WaitCase {
     std::string noise;
     std::string tail;
 };
+
+void PrintTo(const WaitCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WaitForMoreDataTest : public ::testing::TestWithParam<WaitCase> {};
 
