@@ -5,9 +5,11 @@
 #include <QIcon>
 #include <QStringList>
 #include <QThread>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -121,11 +123,19 @@ class CTavikConverterDlg : public QDialog, public JobWindows {
     void OnInitDialog();
     void InsertResultColumns();
     bool IsChecked(int id) const;
-    void OnWorkerFinished();
+    Q_INVOKABLE void OnWorkerFinished();
     void OnDestroy();
 
     template <typename Work>
     auto OnWindowThread(Work&& work);
+
+    // The worker's side of a call carried out on the window thread, and the window thread's.
+    struct PendingCall {
+        const std::function<void()>& work;
+        bool done = false;
+    };
+    void CallOnWindowThread(const std::function<void()>& work);
+    Q_INVOKABLE void ServePendingCall();
 
     static void VantrelThreadProc(CTavikConverterDlg* dialog);
     static void CsvThreadProc(CTavikConverterDlg* dialog);
@@ -136,12 +146,17 @@ class CTavikConverterDlg : public QDialog, public JobWindows {
     std::unique_ptr<std::thread> m_pConvertThread;
     // Set by Start, cleared once the worker has ended; read and written on the window thread.
     bool m_bWorkerActive = false;
+    // The call the worker is waiting for; a plain mutex and condition variable rather than a
+    // blocking queued connection, so that the hand-over is visible to the thread sanitizer.
+    std::mutex m_callMutex;
+    std::condition_variable m_callServed;
+    PendingCall* m_pPendingCall = nullptr;
 };
 
 // The one way by which the worker reaches the windows: the work is carried out on the window
-// thread while the worker waits for it (a direct call there, since a blocking queued call from
-// the window thread to itself never returns). Once the window is closing, its thread is waiting
-// for the worker, so the work is skipped and a default answer returned instead.
+// thread while the worker waits for it (a direct call when already there). Once the window is
+// closing, its thread is waiting for the worker, so the work is skipped and a default answer
+// returned instead.
 template <typename Work>
 auto CTavikConverterDlg::OnWindowThread(Work&& work) {
     using Result = std::invoke_result_t<Work&>;
@@ -149,28 +164,10 @@ auto CTavikConverterDlg::OnWindowThread(Work&& work) {
         return work();
     }
     if constexpr (std::is_void_v<Result>) {
-        if (!m_flags.m_bClosing) {
-            QMetaObject::invokeMethod(
-                this,
-                [&] {
-                    if (!m_flags.m_bClosing) {
-                        work();
-                    }
-                },
-                Qt::BlockingQueuedConnection);
-        }
+        CallOnWindowThread([&] { work(); });
     } else {
         Result result{};
-        if (!m_flags.m_bClosing) {
-            QMetaObject::invokeMethod(
-                this,
-                [&] {
-                    if (!m_flags.m_bClosing) {
-                        result = work();
-                    }
-                },
-                Qt::BlockingQueuedConnection);
-        }
+        CallOnWindowThread([&] { result = work(); });
         return result;
     }
 }

@@ -1,6 +1,5 @@
 // A conversion run seen from the main dialog: Start, abort, the end of the window during a run,
 // and the window operations that the job on the worker thread asks for.
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -49,8 +48,7 @@ void CTavikConverterDlg::OnStart() {
     m_pConvertThread = StartWorker([this, threadProc] {
         threadProc(this);
         // The worker's last act: after it the dialog may join it at any time.
-        QMetaObject::invokeMethod(this, &CTavikConverterDlg::OnWorkerFinished,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "OnWorkerFinished", Qt::QueuedConnection);
     });
     if (!m_pConvertThread) {
         m_bWorkerActive = false;
@@ -75,6 +73,39 @@ void CTavikConverterDlg::VantrelThreadProc(CTavikConverterDlg* dialog) {
 
 void CTavikConverterDlg::CsvThreadProc(CTavikConverterDlg* dialog) {
     ConversionJob(*dialog, OutputFormat::Csv).Run();
+}
+
+void CTavikConverterDlg::CallOnWindowThread(const std::function<void()>& work) {
+    if (m_flags.m_bClosing) {
+        return;
+    }
+    PendingCall call{work};
+    {
+        const std::lock_guard lock(m_callMutex);
+        m_pPendingCall = &call;
+    }
+    QMetaObject::invokeMethod(this, "ServePendingCall", Qt::QueuedConnection);
+    std::unique_lock lock(m_callMutex);
+    m_callServed.wait(lock, [&call] { return call.done; });
+}
+
+void CTavikConverterDlg::ServePendingCall() {
+    PendingCall* call = nullptr;
+    {
+        const std::lock_guard lock(m_callMutex);
+        call = std::exchange(m_pPendingCall, nullptr);
+    }
+    if (call == nullptr) {
+        return;
+    }
+    if (!m_flags.m_bClosing) {
+        call->work();
+    }
+    {
+        const std::lock_guard lock(m_callMutex);
+        call->done = true;
+    }
+    m_callServed.notify_all();
 }
 
 void CTavikConverterDlg::OnWorkerFinished() {
@@ -138,7 +169,8 @@ CsvTimeStyle CTavikConverterDlg::CsvTime() {
 }
 
 void CTavikConverterDlg::PostConversionState() {
-    QCoreApplication::postEvent(m_CsvPage, new QEvent(WM_CONVERSION_STATE));
+    // Queued without waiting: the page follows the run's state on the window thread.
+    QMetaObject::invokeMethod(m_CsvPage, "UpdateControlStates", Qt::QueuedConnection);
 }
 
 void CTavikConverterDlg::SetSourceLabel(std::string_view text) {

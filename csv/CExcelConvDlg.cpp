@@ -120,11 +120,3 @@ std::uint32_t CExcelConvDlg::GetRowLimit() const {
 CsvTimeStyle CExcelConvDlg::GetTimeStyle() const {
     return IsChecked(IDC_TIME_OF_DAY) ? CsvTimeStyle::TimeOfDay : CsvTimeStyle::MsSinceMidnight;
 }
-
-bool CExcelConvDlg::event(QEvent* event) {
-    if (event->type() == WM_CONVERSION_STATE) {
-        UpdateControlStates();
-        return true;
-    }
-    return CTabPageDlg::event(event);
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QEvent>
 #include <cstdint>
 #include <functional>
 
@@ -9,10 +8,6 @@
 
 class QAbstractButton;
 class QLineEdit;
-
-// Posted by a conversion job whenever it has set or cleared the converting flag; the page then
-// re-applies its enable rule on the window thread.
-inline constexpr QEvent::Type WM_CONVERSION_STATE = static_cast<QEvent::Type>(QEvent::User + 10);
 
 // The CSV options page: the time column's style and the row limit at which each file's output
 // is split. It validates its values at Start and answers the CSV job's questions at job start.
@@ -26,7 +21,9 @@ class CExcelConvDlg : public CTabPageDlg {
     // refuses; loading (false) puts the members into the controls.
     bool UpdateData(bool saveAndValidate);
 
-    void UpdateControlStates();
+    // The enable rule. A conversion job has it queued on the window thread each time it has set
+    // or cleared the converting flag.
+    Q_INVOKABLE void UpdateControlStates();
 
     // 0 means no split.
     std::uint32_t GetRowLimit() const;
@@ -34,9 +31,6 @@ class CExcelConvDlg : public CTabPageDlg {
 
     int m_nSplitRows = 1024;
     bool m_bSplitFile = false;
-
-  protected:
-    bool event(QEvent* event) override;
 
   private:
     bool DoDataExchange(bool saveAndValidate);
