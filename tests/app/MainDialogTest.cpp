@@ -193,12 +193,12 @@ class MainDialogTest : public QObject {
 
         // A run disables every option when its state notice arrives, and keeps the checks.
         dialog.m_flags.m_bConverting = true;
-        QCoreApplication::postEvent(&page, new QEvent(WM_CONVERSION_STATE));
+        dialog.PostConversionState();
         QCoreApplication::processEvents();
         QCOMPARE(EnabledPattern(page), QString("0000000"));
         QVERIFY(page.Control<QAbstractButton>(IDC_SPLIT_GIVEN)->isChecked());
         dialog.m_flags.m_bConverting = false;
-        QCoreApplication::postEvent(&page, new QEvent(WM_CONVERSION_STATE));
+        dialog.PostConversionState();
         QCoreApplication::processEvents();
         QCOMPARE(EnabledPattern(page), QString("1110001"));
     }

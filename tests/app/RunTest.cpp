@@ -310,7 +310,12 @@ class RunTest : public QObject {
             MessageBoxRecorder boxes;
             boxes.questionAnswer = MessageResult::Yes;
             CTavikConverterDlg dialog;
-            dialog.m_ConvertList->addItems({a, folder_.filePath("missing.log"), c});
+            // Every tenth time the close comes while the error box is open (the window itself
+            // would refuse a close then), so there the missing file comes first.
+            const bool closeInErrorBox = attempt % 10 == 0;
+            const QString missing = folder_.filePath("missing.log");
+            dialog.m_ConvertList->addItems(closeInErrorBox ? QStringList{missing, a, c}
+                                                           : QStringList{a, missing, c});
             dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER)->setChecked(true);
             dialog.Control<QLineEdit>(IDC_OUTPUT_FOLDER)->setText(out.path());
             auto closeNow = [&] {
@@ -318,12 +323,11 @@ class RunTest : public QObject {
                 closedDuringErrorBox += errorBoxOpen ? 1 : 0;
                 dialog.close();
             };
-            // An error box that the user answers after a while; every tenth time the close
-            // comes while it is open (the window itself would refuse a close then).
+            // An error box that the user answers after a while.
             boxes.onShow = [&](const ShownMessage& message) {
                 if (message.icon == MessageIcon::Error) {
                     errorBoxOpen = true;
-                    if (attempt % 10 == 0) {
+                    if (closeInErrorBox) {
                         QTimer::singleShot(random.bounded(5), &dialog, closeNow);
                     }
                     QTest::qWait(random.bounded(20) + 5);
@@ -337,7 +341,9 @@ class RunTest : public QObject {
                 dialog.OnStart();
                 started = true;
             });
-            QTimer::singleShot(delay, &dialog, closeNow);
+            if (!closeInErrorBox) {
+                QTimer::singleShot(delay, &dialog, closeNow);
+            }
             QElapsedTimer clock;
             clock.start();
             dialog.DoModal();
@@ -355,7 +361,7 @@ class RunTest : public QObject {
         }
         qInfo("closed while converting: %d of 200, while an error box was open: %d",
               closedWhileConverting, closedDuringErrorBox);
-        QVERIFY(closedWhileConverting > 20 && closedDuringErrorBox > 5);
+        QVERIFY(closedWhileConverting > 20 && closedDuringErrorBox >= 10);
     }
 
   private:
