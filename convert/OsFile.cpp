@@ -16,7 +16,7 @@ FileError MakeError(FileError::Operation operation, int code, const std::string&
 
 }  // namespace
 
-InputFile::InputFile() : buffer_(new std::uint8_t[FileIoBufferSize]) {}
+InputFile::InputFile() : buffer_(new std::uint8_t[InputBufferSize]) {}
 
 InputFile::~InputFile() {
     Close();
@@ -36,6 +36,8 @@ bool InputFile::Open(const std::string& path, FileError& error) {
         error = MakeError(FileError::Operation::Open, code, path);
         return false;
     }
+    // Read front to back once: lets the system read further ahead.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     fd_ = fd;
     path_ = path;
     begin_ = end_ = 0;
@@ -56,7 +58,7 @@ std::size_t InputFile::Read(std::uint8_t* destination, std::size_t count) {
         if (begin_ == end_) {
             ssize_t got;
             do {
-                got = ::read(fd_, buffer_.get(), FileIoBufferSize);
+                got = ::read(fd_, buffer_.get(), InputBufferSize);
             } while (got < 0 && errno == EINTR);
             if (got < 0) {
                 throw FileException(MakeError(FileError::Operation::Read, errno, path_));

@@ -7,8 +7,11 @@
 
 #include "convert/FileError.h"
 
-// Room for the system calls behind the job's small reads and one-line writes.
+// Room for the system calls behind the job's one-line writes.
 inline constexpr std::size_t FileIoBufferSize = 256 * 1024;
+// Room for the reads behind the job's small ones. Small enough to stay in the core's own cache:
+// the system copies a read into such a buffer several times faster than into a larger one.
+inline constexpr std::size_t InputBufferSize = 64 * 1024;
 
 // A source file read through a fixed buffer: the caller still sees every byte in the order and
 // chunk sizes it asks for. Read throws FileException.
