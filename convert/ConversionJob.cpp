@@ -12,6 +12,7 @@
 #include "convert/OutputTarget.h"
 #include "convert/PathOps.h"
 #include "convert/ResultRow.h"
+#include "convert/TokenizingReader.h"
 #include "convert/VantrelWriter.h"
 #include "csv/CsvWriter.h"
 #include "devlog/LogTokenizer.h"
@@ -24,8 +25,7 @@ constexpr int EndOfRunPauseMs = 100;
 struct FileWork {
     InputFile input;
     OutputTarget target;
-    std::array<std::uint8_t, ReadBufferSize> buffer{};
-    RecordArray records{};
+    TokenizingReader reader;
     std::int32_t carried = 0;
     std::uint64_t recordsWritten = 0;
     std::uint32_t skippedRecords = 0;
@@ -64,7 +64,7 @@ class JobRun {
     // Reads and converts the whole source; false when a further CSV piece could not be made.
     // Throws FileException when a read or write fails.
     bool ConvertChunks();
-    bool WriteChunk(int count);
+    bool WriteChunk(std::span<const SampleRecord> records);
 
     JobWindows& windows_;
     RunFlags& flags_;
@@ -149,11 +149,6 @@ JobRun::FileEnd JobRun::ConvertHead(int filesDone) {
         return ReportError(error.Message(), filesDone);
     }
 
-    for (SampleRecord& record : work.records) {
-        record.kind = RecordKind::None;
-        record.channel = 0;
-        record.valueCount = 0;
-    }
     work.carried = 0;
     work.recordsWritten = 0;
     work.skippedRecords = 0;
@@ -202,19 +197,19 @@ JobRun::FileEnd JobRun::ConvertHead(int filesDone) {
 
 bool JobRun::ConvertChunks() {
     FileWork& work = *work_;
+    // Reading and tokenizing run ahead on the reader's thread; what the job does with each
+    // chunk's results, and when it looks at the abort flag, stays as in a loop of its own.
+    const TokenizingReader::Session session(work.reader, work.input);
     for (;;) {
-        const std::size_t n =
-            work.input.Read(work.buffer.data() + work.carried,
-                            static_cast<std::size_t>(ReadBufferSize - work.carried));
-        work.carried += static_cast<std::int32_t>(n);
-        std::int32_t given = work.carried;
-        int count = Tokenize(work.buffer.data(), work.carried, work.records, work.skippedRecords,
-                             work.skippedBytes);
-        if (!WriteChunk(count)) {
+        const TokenizedChunk& chunk = work.reader.Next();
+        work.carried = chunk.carried;
+        work.skippedRecords = chunk.skippedRecords;
+        work.skippedBytes = chunk.skippedBytes;
+        if (!WriteChunk(chunk.records)) {
             return false;
         }
-        work.recordsWritten += static_cast<std::uint64_t>(count);
-        work.bytesRead += n;
+        work.recordsWritten += chunk.records.size();
+        work.bytesRead += chunk.bytesRead;
 
         const int percent = PercentRead(work.bytesRead, work.fileLength);
         if (percent != work.lastPercent) {
@@ -223,34 +218,22 @@ bool JobRun::ConvertChunks() {
                 windows_.SetBytesPosition(percent);
             }
         }
-        if (n == 0) {
-            // At the end, keep going while the tokenizer still consumes bytes, so records behind
-            // a damaged one in the last chunk are not lost.
-            while (work.carried > 0 && work.carried < given) {
-                given = work.carried;
-                count = Tokenize(work.buffer.data(), work.carried, work.records,
-                                 work.skippedRecords, work.skippedBytes);
-                if (!WriteChunk(count)) {
-                    return false;
-                }
-                work.recordsWritten += static_cast<std::uint64_t>(count);
-            }
+        // After the end of the file the reader goes on while the tokenizer still consumes
+        // bytes, so records behind a damaged one in the last chunk are not lost; no abort then.
+        if (chunk.last) {
             return true;
         }
-        if (flags_.m_bAbort) {
+        if (chunk.bytesRead > 0 && flags_.m_bAbort) {
             return true;
         }
     }
 }
 
-bool JobRun::WriteChunk(int count) {
-    FileWork& work = *work_;
-    const std::span<const SampleRecord> records(work.records.data(),
-                                                static_cast<std::size_t>(count));
+bool JobRun::WriteChunk(std::span<const SampleRecord> records) {
     if (csv_) {
         return csv_->WriteRecords(records);
     }
-    VantrelWriter::WriteRecords(work.target.file, records, work.recordsWritten);
+    VantrelWriter::WriteRecords(work_->target.file, records, work_->recordsWritten);
     return true;
 }
 

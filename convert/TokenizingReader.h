@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <thread>
+
+#include "convert/FileError.h"
+#include "convert/OsFile.h"
+#include "devlog/LogTokenizer.h"
+
+// The results of one Tokenize call of the chunk loop.
+struct TokenizedChunk {
+    std::span<const SampleRecord> records;
+    std::size_t bytesRead = 0;         // by the read before the call; 0 from the end of the file on
+    std::int32_t carried = 0;          // bytes left at the buffer's start after the call
+    std::uint32_t skippedRecords = 0;  // the file's counters after the call
+    std::uint64_t skippedBytes = 0;
+    bool last = false;  // no call follows
+};
+
+// Reads a source in the chunk loop's 1024-byte chunks and tokenizes each, on a thread of its
+// own, up to a few hundred chunks ahead of the job, which takes the results in order while it
+// writes the records of the chunks before. The calls, their chunks and their results are those
+// of the plain loop: read behind the carried bytes, Tokenize, repeat until a read delivers
+// nothing, then Tokenize the rest for as long as that still consumes bytes.
+class TokenizingReader {
+  public:
+    TokenizingReader();
+    ~TokenizingReader();
+    TokenizingReader(const TokenizingReader&) = delete;
+    TokenizingReader& operator=(const TokenizingReader&) = delete;
+
+    // Begins on input, open at its start, which belongs to the reader until Stop.
+    void Start(InputFile& input);
+    // The next chunk's results; valid until the next call. Throws FileException where the read
+    // for that chunk failed. Not to be called again after the last chunk.
+    const TokenizedChunk& Next();
+    // Ends the reading ahead, at any point; the input is the caller's again.
+    void Stop() noexcept;
+
+    // Stops the reader when it leaves scope, however the chunk loop ends.
+    class Session {
+      public:
+        Session(TokenizingReader& reader, InputFile& input) : reader_(reader) {
+            reader_.Start(input);
+        }
+        ~Session() { reader_.Stop(); }
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+
+      private:
+        TokenizingReader& reader_;
+    };
+
+  private:
+    // Chunks are handed over in batches, so the two threads meet once per batch, not per chunk.
+    static constexpr std::size_t BatchRecords = 4096;
+    static constexpr std::size_t BatchChunks = 128;
+    static constexpr std::size_t BatchCount = 4;
+
+    struct Batch {
+        std::array<SampleRecord, BatchRecords> records{};
+        std::array<TokenizedChunk, BatchChunks> chunks{};
+        std::size_t chunkCount = 0;
+        std::size_t recordsUsed = 0;
+        std::optional<FileError> readError;  // the read after the batch's chunks failed
+
+        bool HasRoomForChunk() const {
+            return chunkCount < BatchChunks && BatchRecords - recordsUsed >= MaxRecordsPerCall;
+        }
+    };
+
+    void ThreadMain();
+    void ReadFile(InputFile& input);
+    // Waits for an empty batch; nullptr when told to stop.
+    Batch* TakeEmptyBatch();
+    void Publish();
+    bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
+
+    std::unique_ptr<Batch[]> batches_;
+    std::array<std::uint8_t, ReadBufferSize> buffer_{};
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    InputFile* input_ = nullptr;  // from Start to Stop
+    bool busy_ = false;           // the thread is reading input_
+    bool exit_ = false;
+    std::atomic<bool> stop_{false};
+    // Batches filled and emptied so far for this file; batch i lives in batches_[i % BatchCount].
+    std::size_t filled_ = 0;
+    std::size_t emptied_ = 0;
+
+    // The job's side: the batch it is taking chunks from.
+    Batch* current_ = nullptr;
+    std::size_t nextChunk_ = 0;
+
+    std::thread thread_;
+};
