@@ -7,6 +7,7 @@
 #
 # Logs go to $TAVIK_BENCH_DATA (default bench/data, ignored by git) and are re-used when present;
 # delete them to generate them again. The build goes to $TAVIK_BENCH_BUILD (default build-bench).
+# $TAVIK_BENCH_CONVERT times another tavik-convert binary instead, e.g. an older build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVIK_BENCH_BUILD:-$root/build-bench}
@@ -23,7 +24,7 @@ goal_log_large=1G
 goal_log_small=256M
 
 usage() {
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 }
 while (($#)); do
@@ -43,7 +44,7 @@ done
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIK_BENCH=ON \
     -DTAVIK_GUI=OFF -DTAVIK_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target tavik-convert gen_devlog tavik_microbench
-convert_bin=$build/cli/tavik-convert
+convert_bin=${TAVIK_BENCH_CONVERT:-$build/cli/tavik-convert}
 mkdir -p "$data"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
