@@ -13,6 +13,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Where the compiler can build code for a wider vector unit than the target's baseline, the scan
+// also comes in an AVX2 form, chosen at run time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TAVIK_AVX2_SCAN 1
+#include <immintrin.h>
+#endif
 
 #include "devlog/PrefixTable.h"
 
@@ -61,27 +67,17 @@ constexpr PrefixWords WordsOf(std::string_view prefix) {
     return words;
 }
 
-inline constexpr std::array<PrefixWords, PrefixCount> Words = [] {
-    std::array<PrefixWords, PrefixCount> words{};
-    for (int i = 0; i < PrefixCount; ++i) {
-        words[i] = WordsOf(PrefixTable[i]);
-    }
-    return words;
-}();
-
 constexpr std::uint32_t KeyOf(std::string_view bytes) {
     return static_cast<std::uint8_t>(bytes[0]) | static_cast<std::uint8_t>(bytes[1]) << 8 |
            static_cast<std::uint8_t>(bytes[2]) << 16;
 }
 
-// Every prefix is known by its first three bytes, except two prefixes that share them; the
-// byte at otherAt then tells them apart.
+// The prefixes are found through a hash of their first three bytes, which some of them share. A
+// slot holds up to two prefixes with the words to compare them by; an unused place holds no kind
+// and words that match anything, which then means no prefix.
 struct PrefixSlot {
-    std::uint32_t key = ~std::uint32_t{0};  // never equal to three bytes
-    RecordKind kind = RecordKind::None;
-    RecordKind other = RecordKind::None;
-    int otherAt = 0;
-    std::uint8_t otherByte = 0;
+    std::array<RecordKind, 2> kinds{RecordKind::None, RecordKind::None};
+    std::array<PrefixWords, 2> words{};
 };
 
 inline constexpr int SlotBits = 6;
@@ -90,18 +86,15 @@ constexpr int SlotOf(std::uint32_t key, std::uint32_t multiplier) {
     return static_cast<int>((key * multiplier) >> (32 - SlotBits));
 }
 
-// A multiplicative hash that sends the prefixes' keys to distinct slots, found at compile time.
+// A multiplicative hash that puts at most two prefixes in a slot, found at compile time.
 constexpr std::uint32_t FindMultiplier() {
     for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
-        std::array<std::uint32_t, 1 << SlotBits> used{};
-        bool distinct = true;
-        for (int i = 0; i < PrefixCount && distinct; ++i) {
-            const std::uint32_t key = KeyOf(PrefixTable[i]);
-            std::uint32_t& slot = used[SlotOf(key, multiplier)];
-            distinct = slot == 0 || slot == key;
-            slot = key;
+        std::array<int, 1 << SlotBits> used{};
+        bool fits = true;
+        for (int i = 0; i < PrefixCount && fits; ++i) {
+            fits = ++used[SlotOf(KeyOf(PrefixTable[i]), multiplier)] <= 2;
         }
-        if (distinct) {
+        if (fits) {
             return multiplier;
         }
     }
@@ -112,74 +105,50 @@ inline constexpr std::uint32_t Multiplier = FindMultiplier();
 inline constexpr std::array<PrefixSlot, 1 << SlotBits> Slots = [] {
     std::array<PrefixSlot, 1 << SlotBits> slots{};
     for (int i = 0; i < PrefixCount; ++i) {
-        const std::string_view prefix = PrefixTable[i];
-        PrefixSlot& slot = slots[SlotOf(KeyOf(prefix), Multiplier)];
-        if (slot.kind == RecordKind::None) {
-            slot.key = KeyOf(prefix);
-            slot.kind = static_cast<RecordKind>(i);
-            // A byte that differs from the first one never picks the missing other prefix.
-            slot.otherByte = static_cast<std::uint8_t>(~prefix[0]);
-        } else {
-            const std::string_view first = PrefixTable[KindIndex(slot.kind)];
-            std::size_t differ = KeyBytes;
-            while (first[differ] == prefix[differ]) {
-                ++differ;
-            }
-            slot.other = static_cast<RecordKind>(i);
-            slot.otherAt = static_cast<int>(differ);
-            slot.otherByte = static_cast<std::uint8_t>(prefix[differ]);
-        }
+        PrefixSlot& slot = slots[SlotOf(KeyOf(PrefixTable[i]), Multiplier)];
+        const int place = slot.kinds[0] == RecordKind::None ? 0 : 1;
+        slot.kinds[place] = static_cast<RecordKind>(i);
+        slot.words[place] = WordsOf(PrefixTable[i]);
     }
     return slots;
 }();
 
-// Checks that the slots tell every prefix from every other.
-constexpr bool SlotsFindEveryPrefix() {
+constexpr bool SlotsHoldEveryPrefix() {
     for (int i = 0; i < PrefixCount; ++i) {
-        const std::string_view prefix = PrefixTable[i];
-        const PrefixSlot& slot = Slots[SlotOf(KeyOf(prefix), Multiplier)];
-        const auto pick = static_cast<std::uint8_t>(prefix[slot.otherAt]) == slot.otherByte
-                              ? slot.other
-                              : slot.kind;
-        if (slot.key != KeyOf(prefix) || pick != static_cast<RecordKind>(i)) {
+        const PrefixSlot& slot = Slots[SlotOf(KeyOf(PrefixTable[i]), Multiplier)];
+        if (slot.kinds[0] != static_cast<RecordKind>(i) &&
+            slot.kinds[1] != static_cast<RecordKind>(i)) {
             return false;
         }
     }
     return true;
 }
-static_assert(SlotsFindEveryPrefix());
+static_assert(SlotsHoldEveryPrefix());
 static_assert(std::ranges::all_of(PrefixTable, [](std::string_view prefix) {
     return prefix.size() >= KeyBytes && prefix.size() <= LongestPrefix;
 }));
 
-inline std::uint32_t KeyAt(std::uint64_t head) {
-    return static_cast<std::uint32_t>(head & 0xFFFFFF);
+inline bool Matches(const PrefixWords& words, std::uint64_t head, std::uint16_t tail) {
+    return (((head ^ words.head) & words.headMask) | ((tail ^ words.tail) & words.tailMask)) == 0;
 }
 
-// The prefix that begins at `at`, where at least LongestPrefix bytes are valid.
+// The prefix that begins at `at`, where at least LongestPrefix bytes are valid. No prefix is
+// the beginning of another, so at most one of a slot's two can match.
 inline RecordKind MatchWhole(const std::uint8_t* at) {
     const std::uint64_t head = LoadLittleEndian64(at);
-    const PrefixSlot& slot = Slots[SlotOf(KeyAt(head), Multiplier)];
-    if (slot.key != KeyAt(head)) {
-        return RecordKind::None;
-    }
-    const RecordKind kind = at[slot.otherAt] == slot.otherByte ? slot.other : slot.kind;
-    const PrefixWords& words = Words[KindIndex(kind)];
-    const bool whole = (((head ^ words.head) & words.headMask) |
-                        ((LoadLittleEndian16(at + 8) ^ words.tail) & words.tailMask)) == 0;
-    return whole ? kind : RecordKind::None;
+    const std::uint16_t tail = LoadLittleEndian16(at + 8);
+    const PrefixSlot& slot = Slots[SlotOf(static_cast<std::uint32_t>(head & 0xFFFFFF), Multiplier)];
+    return Matches(slot.words[0], head, tail)   ? slot.kinds[0]
+           : Matches(slot.words[1], head, tail) ? slot.kinds[1]
+                                                : RecordKind::None;
 }
 
 // Near the end of the valid data a prefix may be cut off: nullopt when nothing begins at `at`,
 // RecordKind::None for a cut prefix that the next call completes, else the whole prefix's kind.
 inline std::optional<RecordKind> MatchNearEnd(const std::uint8_t* at, std::int32_t remaining) {
     const std::uint32_t key = at[0] | at[1] << 8 | at[2] << 16;
-    const PrefixSlot& slot = Slots[SlotOf(key, Multiplier)];
-    if (slot.key != key) {
-        return std::nullopt;
-    }
-    for (const RecordKind kind : {slot.kind, slot.other}) {
-        if (kind == RecordKind::None) {
+    for (const RecordKind kind : Slots[SlotOf(key, Multiplier)].kinds) {
+        if (kind == RecordKind::None || KeyOf(PrefixTable[KindIndex(kind)]) != key) {
             continue;
         }
         const std::int32_t length = PrefixLength[KindIndex(kind)];
@@ -229,25 +198,14 @@ inline std::uint32_t CandidateMask(const std::uint8_t* at) {
 }
 #endif
 
-}  // namespace find_prefix_detail
-
-// Finds the next prefix in buffer[start, end): returns its kind with `at` at its first byte, or
-// RecordKind::None with `at` where the next call has to resume (a prefix cut off by the end, or
-// the last two bytes, which are never tried on their own).
-inline RecordKind FindPrefix(const std::uint8_t* buffer, std::int32_t start, std::int32_t end,
-                             std::int32_t& at) {
-    using namespace find_prefix_detail;
-    at = start;
-    if (end - start < KeyBytes) {
-        return RecordKind::None;
-    }
-    // Before wholeEnd every prefix fits in full, so no position there can hold a cut one.
-    const std::int32_t wholeEnd = end - (LongestPrefix - 1);
-    std::int32_t pos = start;
-#if defined(__SSE2__)
-    constexpr std::int32_t Block = 16;
-    while (pos + Block <= wholeEnd) {
-        for (std::uint32_t mask = CandidateMask(buffer + pos); mask != 0; mask &= mask - 1) {
+// Looks for the first prefix among the positions [pos, wholeEnd), in each of which every prefix
+// fits in full, a Block at a time as long as a whole Block is left; leaves pos after the blocks
+// it passed over.
+template <std::int32_t Block, typename Mask>
+inline RecordKind ScanBlocks(const std::uint8_t* buffer, std::int32_t& pos, std::int32_t wholeEnd,
+                             std::int32_t& at, Mask candidates) {
+    for (; pos + Block <= wholeEnd; pos += Block) {
+        for (auto mask = candidates(buffer + pos); mask != 0; mask &= mask - 1) {
             const std::int32_t candidate = pos + std::countr_zero(mask);
             const RecordKind kind = MatchWhole(buffer + candidate);
             if (kind != RecordKind::None) {
@@ -255,7 +213,102 @@ inline RecordKind FindPrefix(const std::uint8_t* buffer, std::int32_t start, std
                 return kind;
             }
         }
-        pos += Block;
+    }
+    return RecordKind::None;
+}
+
+#if defined(TAVIK_AVX2_SCAN)
+__attribute__((target("avx2"))) inline __m256i InRange(__m256i bytes, std::uint8_t low,
+                                                       std::uint8_t high) {
+    const __m256i offset = _mm256_sub_epi8(bytes, _mm256_set1_epi8(static_cast<char>(low)));
+    const __m256i clamped =
+        _mm256_min_epu8(offset, _mm256_set1_epi8(static_cast<char>(high - low)));
+    return _mm256_cmpeq_epi8(offset, clamped);
+}
+
+// CandidateMask for 32 positions; reads 34 bytes.
+__attribute__((target("avx2"))) inline std::uint32_t CandidateMask32(const std::uint8_t* at) {
+    const __m256i fold = _mm256_set1_epi8(0x20);
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    const __m256i b2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2));
+    const __m256i first = InRange(_mm256_or_si256(b0, fold), 'a', 'v');
+    const __m256i second = InRange(_mm256_or_si256(b1, fold), 'c', 'y');
+    const __m256i third = _mm256_or_si256(InRange(_mm256_or_si256(b2, fold), 'b', 't'),
+                                          _mm256_cmpeq_epi8(b2, _mm256_set1_epi8('\r')));
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(first, second), third)));
+}
+
+// ScanBlocks with 32 positions a block. Written out, since code of the baseline target, such as a
+// lambda handed to ScanBlocks, cannot take in the AVX2 code.
+__attribute__((target("avx2"))) inline RecordKind ScanBlocksAvx2(const std::uint8_t* buffer,
+                                                                 std::int32_t& pos,
+                                                                 std::int32_t wholeEnd,
+                                                                 std::int32_t& at) {
+    constexpr std::int32_t Block = 32;
+    for (; pos + Block <= wholeEnd; pos += Block) {
+        for (std::uint32_t mask = CandidateMask32(buffer + pos); mask != 0; mask &= mask - 1) {
+            const std::int32_t candidate = pos + std::countr_zero(mask);
+            const RecordKind kind = MatchWhole(buffer + candidate);
+            if (kind != RecordKind::None) {
+                at = candidate;
+                return kind;
+            }
+        }
+    }
+    return RecordKind::None;
+}
+
+inline bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+// FindPrefix (below) with a choice of the vector scan.
+template <bool UseAvx2>
+inline RecordKind FindPrefixWith(const std::uint8_t* buffer, std::int32_t start, std::int32_t end,
+                                 std::int32_t& at) {
+    at = start;
+    if (end - start < KeyBytes) {
+        return RecordKind::None;
+    }
+    // Before wholeEnd every prefix fits in full, so no position there can hold a cut one.
+    const std::int32_t wholeEnd = end - (LongestPrefix - 1);
+    std::int32_t pos = start;
+#if defined(TAVIK_AVX2_SCAN)
+    if constexpr (UseAvx2) {
+        if (const RecordKind kind = ScanBlocksAvx2(buffer, pos, wholeEnd, at);
+            kind != RecordKind::None) {
+            return kind;
+        }
+    }
+#endif
+#if defined(__SSE2__)
+    constexpr std::int32_t Block = 16;
+    const auto candidates = [](const std::uint8_t* block) { return CandidateMask(block); };
+    if (const RecordKind kind = ScanBlocks<Block>(buffer, pos, wholeEnd, at, candidates);
+        kind != RecordKind::None) {
+        return kind;
+    }
+    if (pos < wholeEnd && wholeEnd - Block >= start) {
+        // The rest is one block that ends at wholeEnd and reaches back over positions passed.
+        const std::int32_t last = wholeEnd - Block;
+        const std::uint32_t passed = static_cast<std::uint32_t>(pos - last);
+        for (std::uint32_t mask = CandidateMask(buffer + last) >> passed << passed; mask != 0;
+             mask &= mask - 1) {
+            const std::int32_t candidate = last + std::countr_zero(mask);
+            const RecordKind kind = MatchWhole(buffer + candidate);
+            if (kind != RecordKind::None) {
+                at = candidate;
+                return kind;
+            }
+        }
+        pos = wholeEnd;
     }
 #endif
     for (; pos < wholeEnd; ++pos) {
@@ -265,7 +318,26 @@ inline RecordKind FindPrefix(const std::uint8_t* buffer, std::int32_t start, std
             return kind;
         }
     }
-    for (; end - pos >= KeyBytes; ++pos) {
+    const std::int32_t lastTried = end - KeyBytes;
+#if defined(__SSE2__)
+    // A cut prefix needs three bytes of it too, so the last positions are screened the same way,
+    // with a block that ends at the last position tried.
+    if (pos <= lastTried && lastTried + 1 - Block >= 0) {
+        const std::int32_t last = lastTried + 1 - Block;
+        const std::uint32_t passed = static_cast<std::uint32_t>(pos - last);
+        for (std::uint32_t mask = CandidateMask(buffer + last) >> passed << passed; mask != 0;
+             mask &= mask - 1) {
+            const std::int32_t candidate = last + std::countr_zero(mask);
+            if (const std::optional<RecordKind> kind =
+                    MatchNearEnd(buffer + candidate, end - candidate)) {
+                at = candidate;
+                return *kind;
+            }
+        }
+        pos = lastTried + 1;
+    }
+#endif
+    for (; pos <= lastTried; ++pos) {
         if (const std::optional<RecordKind> kind = MatchNearEnd(buffer + pos, end - pos)) {
             at = pos;
             return *kind;
@@ -273,4 +345,25 @@ inline RecordKind FindPrefix(const std::uint8_t* buffer, std::int32_t start, std
     }
     at = end - (KeyBytes - 1);
     return RecordKind::None;
+}
+
+}  // namespace find_prefix_detail
+
+// Finds the next prefix in buffer[start, end): returns its kind with `at` at its first byte, or
+// RecordKind::None with `at` where the next call has to resume (a prefix cut off by the end, or
+// the last two bytes, which are never tried on their own).
+inline RecordKind FindPrefix(const std::uint8_t* buffer, std::int32_t start, std::int32_t end,
+                             std::int32_t& at) {
+#if defined(TAVIK_AVX2_SCAN)
+    if (find_prefix_detail::HasAvx2()) {
+        return find_prefix_detail::FindPrefixWith<true>(buffer, start, end, at);
+    }
+#endif
+    return find_prefix_detail::FindPrefixWith<false>(buffer, start, end, at);
+}
+
+// The same with the baseline vector scan only, whatever the processor offers.
+inline RecordKind FindPrefixPortable(const std::uint8_t* buffer, std::int32_t start,
+                                     std::int32_t end, std::int32_t& at) {
+    return find_prefix_detail::FindPrefixWith<false>(buffer, start, end, at);
 }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "devlog/FindPrefix.h"
 #include "devlog/PrefixTable.h"
@@ -334,9 +335,9 @@ Step TextLine(CallState& call, std::int32_t at, RecordKind kind, bool hasChannel
 }
 
 // The usual text line: its fields end in a 0x0A within ShortFieldsLimit bytes, and more data
-// follows. One handler per shape of line rather than per kind keeps the code small.
+// follows. nullopt for any other line.
 template <bool HasChannel, int Values>
-Step TextLine(CallState& call, std::int32_t at, RecordKind kind) {
+inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, RecordKind kind) {
 #if defined(__SSE2__)
     constexpr int Block = 16;
     const std::int32_t fieldsBegin = at + PrefixLength[KindIndex(kind)];
@@ -358,27 +359,57 @@ Step TextLine(CallState& call, std::int32_t at, RecordKind kind) {
         const int size = offset + std::countr_zero(stops);
         const std::int32_t lineEnd = fieldsBegin + size;
         if (call.buffer[lineEnd] != LineEnd || lineEnd + (WideFieldBytes - 1) > call.end) {
-            break;
+            return std::nullopt;
         }
         SampleRecord& record = call.records[call.count];
         record.kind = kind;
         if (ParseShortFields<HasChannel, Values>(call.buffer + fieldsBegin, size, commas, record)) {
             ++call.count;
-            return {lineEnd + 1, false};
+            return Step{lineEnd + 1, false};
         }
         call.skippedRecords += 1;
         call.skippedBytes += 1;
-        return {at + 1, false};
+        return Step{at + 1, false};
     }
 #endif
-    return TextLine(call, at, kind, HasChannel, Values);
+    return std::nullopt;
+}
+
+// A session sends item after item of one kind: while the next item begins with the prefix bytes
+// of the one just read, the general search would find the same kind there, so the item is read
+// right away. The prefixes are at most 8 bytes long and the checks load 8 bytes.
+inline bool SameRun(const CallState& call, std::int32_t next, std::uint64_t prefix,
+                    std::uint64_t prefixMask) {
+    return next + 8 <= call.end &&
+           ((find_prefix_detail::LoadLittleEndian64(call.buffer + next) ^ prefix) & prefixMask) ==
+               0;
+}
+
+// Text lines, one handler per shape of line rather than per kind to keep the code small.
+template <bool HasChannel, int Values>
+Step TextLines(CallState& call, std::int32_t at, RecordKind kind) {
+    // A twin's prefix is the binary prefix and its two commas, as the line itself begins.
+    const int prefixLength = PrefixLength[KindIndex(kind)];
+    const std::uint64_t prefixMask = ~std::uint64_t{0} >> (64 - 8 * prefixLength);
+    for (;;) {
+        const int count = call.count;
+        const std::optional<Step> step = ShortTextLine<HasChannel, Values>(call, at, kind);
+        if (!step) {
+            return TextLine(call, at, kind, HasChannel, Values);
+        }
+        if (call.count == count || call.count == MaxRecordsPerCall ||
+            !SameRun(call, step->position, LoadLittleEndian64(call.buffer + at), prefixMask)) {
+            return *step;
+        }
+        at = step->position;
+    }
 }
 
 template <RecordKind Kind>
-inline Step TextLine(CallState& call, std::int32_t at) {
+inline Step TextLines(CallState& call, std::int32_t at) {
     static_assert(IsTextKind(Kind));
-    return TextLine < Kind == RecordKind::Adin || Kind == RecordKind::Rdio,
-           ValueCountOf(Kind) > (call, at, Kind);
+    constexpr bool HasChannel = Kind == RecordKind::Adin || Kind == RecordKind::Rdio;
+    return TextLines<HasChannel, ValueCountOf(Kind)>(call, at, Kind);
 }
 
 template <RecordKind Kind>
@@ -389,7 +420,7 @@ inline Step BinaryRecord(CallState& call, std::int32_t at) {
         return {at, true};
     }
     if (call.buffer[at + Prefix] == TwinMarker && call.buffer[at + Prefix + 1] == TwinMarker) {
-        return TextLine<TextTwinOf(Kind)>(call, at);
+        return TextLines<TextTwinOf(Kind)>(call, at);
     }
     if (call.end - at < Size) {
         return {at, true};
@@ -402,6 +433,20 @@ inline Step BinaryRecord(CallState& call, std::int32_t at) {
     DecodeBinary<Kind>(call.buffer + at, call.records[call.count]);
     ++call.count;
     return {at + Size, false};
+}
+
+template <RecordKind Kind>
+inline Step BinaryRecords(CallState& call, std::int32_t at) {
+    constexpr find_prefix_detail::PrefixWords Prefix =
+        find_prefix_detail::WordsOf(PrefixTable[KindIndex(Kind)]);
+    for (;;) {
+        const Step step = BinaryRecord<Kind>(call, at);
+        if (step.stop || call.count == MaxRecordsPerCall ||
+            !SameRun(call, step.position, Prefix.head, Prefix.headMask)) {
+            return step;
+        }
+        at = step.position;
+    }
 }
 
 inline Step Item(RecordKind kind, CallState& call, std::int32_t at) {
@@ -423,31 +468,31 @@ inline Step Item(RecordKind kind, CallState& call, std::int32_t at) {
         case RecordKind::Ver:
             return ReplyLine<RecordKind::Ver>(call, at);
         case RecordKind::Senb:
-            return BinaryRecord<RecordKind::Senb>(call, at);
+            return BinaryRecords<RecordKind::Senb>(call, at);
         case RecordKind::Gyb:
-            return BinaryRecord<RecordKind::Gyb>(call, at);
+            return BinaryRecords<RecordKind::Gyb>(call, at);
         case RecordKind::Agb:
-            return BinaryRecord<RecordKind::Agb>(call, at);
+            return BinaryRecords<RecordKind::Agb>(call, at);
         case RecordKind::Mctb:
-            return BinaryRecord<RecordKind::Mctb>(call, at);
+            return BinaryRecords<RecordKind::Mctb>(call, at);
         case RecordKind::Agmctb:
-            return BinaryRecord<RecordKind::Agmctb>(call, at);
+            return BinaryRecords<RecordKind::Agmctb>(call, at);
         case RecordKind::Sens:
-            return TextLine<RecordKind::Sens>(call, at);
+            return TextLines<RecordKind::Sens>(call, at);
         case RecordKind::Gys:
-            return TextLine<RecordKind::Gys>(call, at);
+            return TextLines<RecordKind::Gys>(call, at);
         case RecordKind::Ags:
-            return TextLine<RecordKind::Ags>(call, at);
+            return TextLines<RecordKind::Ags>(call, at);
         case RecordKind::Mcts:
-            return TextLine<RecordKind::Mcts>(call, at);
+            return TextLines<RecordKind::Mcts>(call, at);
         case RecordKind::Agmcts:
-            return TextLine<RecordKind::Agmcts>(call, at);
+            return TextLines<RecordKind::Agmcts>(call, at);
         case RecordKind::Adin:
-            return TextLine<RecordKind::Adin>(call, at);
+            return TextLines<RecordKind::Adin>(call, at);
         case RecordKind::Rdio:
-            return TextLine<RecordKind::Rdio>(call, at);
+            return TextLines<RecordKind::Rdio>(call, at);
         case RecordKind::Temp:
-            return TextLine<RecordKind::Temp>(call, at);
+            return TextLines<RecordKind::Temp>(call, at);
         case RecordKind::None:
             break;
     }

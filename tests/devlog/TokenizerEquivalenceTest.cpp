@@ -138,15 +138,18 @@ TEST(TokenizerEquivalenceTest, FindPrefixMatchesEveryWindow) {
     const std::vector<std::uint8_t> soup = PrefixSoup(1, 4096);
     for (std::size_t base = 0; base + 200 < soup.size(); base += 173) {
         for (std::int32_t start = 0; start < 40; ++start) {
-            for (std::int32_t end = start; end < start + 120; ++end) {
+            for (std::int32_t end = start; end < start + 160; ++end) {
                 const std::vector<std::uint8_t> window(soup.begin() + base,
                                                        soup.begin() + base + end);
-                std::int32_t fastAt = -1;
                 std::int32_t slowAt = -1;
-                const RecordKind fast = FindPrefix(window.data(), start, end, fastAt);
                 const RecordKind slow = reference::FindPrefix(window.data(), start, end, slowAt);
-                ASSERT_EQ(fast, slow) << base << " " << start << " " << end;
-                ASSERT_EQ(fastAt, slowAt) << base << " " << start << " " << end;
+                // The scan the processor chose and the one every processor has.
+                for (const auto find : {&FindPrefix, &FindPrefixPortable}) {
+                    std::int32_t fastAt = -1;
+                    const RecordKind fast = find(window.data(), start, end, fastAt);
+                    ASSERT_EQ(fast, slow) << base << " " << start << " " << end;
+                    ASSERT_EQ(fastAt, slowAt) << base << " " << start << " " << end;
+                }
             }
         }
     }
