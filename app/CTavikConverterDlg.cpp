@@ -197,6 +197,12 @@ void CTavikConverterDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CTavikConverterDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click only on the window's own free area, as the title bar would take it; the
+    // menu key wherever the focused control has no menu of its own.
+    if (event->reason() == QContextMenuEvent::Mouse && childAt(event->pos()) != nullptr) {
+        event->ignore();
+        return;
+    }
     m_pSystemMenu->popup(event->globalPos());
     event->accept();
 }
