@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "convert/JobWindows.h"
@@ -20,10 +19,7 @@ class CConvertListBox;
 class CExcelConvDlg;
 class CProgressDlg;
 class CVantrelConvDlg;
-class QAbstractButton;
-class QLineEdit;
 class QMenu;
-class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
