@@ -72,9 +72,7 @@ class CExcelConvDlgTest : public QObject {
         boxes.answers = {answer};
         CTavikConverterDlg dialog;
         dialog.m_FormatTab->setCurrentIndex(1);
-        dialog.show();
-        dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(ShowAndActivate(dialog));
         CExcelConvDlg& page = *dialog.m_CsvPage;
         page.Control<QAbstractButton>(IDC_SPLIT_FILE)->setChecked(split);
         page.Control<QAbstractButton>(radio)->setChecked(true);

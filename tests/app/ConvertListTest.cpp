@@ -18,14 +18,6 @@
 
 namespace {
 
-QStringList Entries(const CTavikConverterDlg& dialog) {
-    QStringList entries;
-    for (int row = 0; row < dialog.m_ConvertList->count(); ++row) {
-        entries << dialog.m_ConvertList->item(row)->text();
-    }
-    return entries;
-}
-
 void Drop(QWidget* target, const QStringList& paths) {
     QList<QUrl> urls;
     for (const QString& path : paths) {

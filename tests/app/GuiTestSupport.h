@@ -4,12 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <deque>
 #include <functional>
 #include <vector>
 
+#include "app/CConvertListBox.h"
+#include "app/CTavikConverterDlg.h"
 #include "app/FileDialogs.h"
 #include "app/MessageBox.h"
+#include "res/resource.h"
 
 struct ShownMessage {
     QString text;
@@ -92,4 +96,30 @@ inline QString WriteFile(const QDir& folder, const QString& name, const QByteArr
         qFatal("cannot write %s", qPrintable(path));
     }
     return path;
+}
+
+// The eight controls of the main dialog's enable rule as "1" (enabled) and "0", in the order
+// 1012 1013 1011 1014 Add Remove Start Exit.
+inline QString EnabledPattern(const CTavikConverterDlg& dialog) {
+    QString pattern;
+    for (int id : {IDC_OUTPUT_TO_SOURCE, IDC_OUTPUT_TO_FOLDER, IDC_OUTPUT_FOLDER, IDC_BROWSE,
+                   IDC_ADD, IDC_REMOVE, IDC_START, IDOK}) {
+        pattern += dialog.Control(id)->isEnabled() ? '1' : '0';
+    }
+    return pattern;
+}
+
+inline QStringList Entries(const CTavikConverterDlg& dialog) {
+    QStringList entries;
+    for (int row = 0; row < dialog.m_ConvertList->count(); ++row) {
+        entries << dialog.m_ConvertList->item(row)->text();
+    }
+    return entries;
+}
+
+// Shows the window and waits until it is active, so focus checks mean something.
+inline bool ShowAndActivate(QWidget& widget) {
+    widget.show();
+    widget.activateWindow();
+    return QTest::qWaitForWindowActive(&widget);
 }

@@ -22,24 +22,6 @@
 
 namespace {
 
-// The eight controls of the enable rule, in the rule's order.
-constexpr std::array<int, 8> RuleControls = {IDC_OUTPUT_TO_SOURCE,
-                                             IDC_OUTPUT_TO_FOLDER,
-                                             IDC_OUTPUT_FOLDER,
-                                             IDC_BROWSE,
-                                             IDC_ADD,
-                                             IDC_REMOVE,
-                                             IDC_START,
-                                             IDOK};
-
-QString EnabledPattern(const CTavikConverterDlg& dialog) {
-    QString pattern;
-    for (int id : RuleControls) {
-        pattern += dialog.Control(id)->isEnabled() ? '1' : '0';
-    }
-    return pattern;
-}
-
 QString EnabledPattern(const CExcelConvDlg& page) {
     QString pattern;
     for (int id : {IDC_TIME_OF_DAY, IDC_MS_SINCE_MIDNIGHT, IDC_SPLIT_FILE, IDC_SPLIT_65536,
@@ -55,12 +37,6 @@ void Click(QWidget* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
-void ShowAndActivate(QWidget& widget) {
-    widget.show();
-    widget.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-}
-
 }  // namespace
 
 class MainDialogTest : public QObject {
@@ -68,7 +44,7 @@ class MainDialogTest : public QObject {
   private slots:
     void startsIdleWithTheDefaults() {
         CTavikConverterDlg dialog;
-        ShowAndActivate(dialog);
+        QVERIFY(ShowAndActivate(dialog));
         QCOMPARE(dialog.windowTitle(), QString("TavikConverter"));
         QCOMPARE(dialog.m_FormatTab->currentIndex(), 0);
         QCOMPARE(dialog.m_FormatTab->tabText(0), QString("Vantrel形式"));
@@ -162,7 +138,7 @@ class MainDialogTest : public QObject {
 
     void clicksReapplyTheirPartOfTheRule() {
         CTavikConverterDlg dialog;
-        ShowAndActivate(dialog);
+        QVERIFY(ShowAndActivate(dialog));
         Click(dialog.Control(IDC_OUTPUT_TO_FOLDER));
         QVERIFY(dialog.Control(IDC_OUTPUT_FOLDER)->isEnabled() &&
                 dialog.Control(IDC_BROWSE)->isEnabled());
@@ -180,7 +156,7 @@ class MainDialogTest : public QObject {
     void csvPageFollowsItsRule() {
         CTavikConverterDlg dialog;
         dialog.m_FormatTab->setCurrentIndex(1);
-        ShowAndActivate(dialog);
+        QVERIFY(ShowAndActivate(dialog));
         CExcelConvDlg& page = *dialog.m_CsvPage;
         // Order: 1023 1024 1006 1007 1008 1009 1010.
         Click(page.Control(IDC_SPLIT_FILE));
@@ -205,7 +181,7 @@ class MainDialogTest : public QObject {
 
     void tabsShowExactlyTheSelectedPage() {
         CTavikConverterDlg dialog;
-        ShowAndActivate(dialog);
+        QVERIFY(ShowAndActivate(dialog));
         dialog.m_flags.m_bConverting = true;  // switching is allowed during a run too
         dialog.UpdateControlStates();
         for (int tab : {1, 0, 1}) {
@@ -232,7 +208,7 @@ class MainDialogTest : public QObject {
 
     void escapeNeverClosesTheWindow() {
         CTavikConverterDlg dialog;
-        ShowAndActivate(dialog);
+        QVERIFY(ShowAndActivate(dialog));
         dialog.m_ConvertList->addItem("/tmp/a");
         dialog.UpdateControlStates();
         for (int id : {IDC_CONVERT_LIST, IDC_START, IDC_ADD}) {
@@ -246,7 +222,7 @@ class MainDialogTest : public QObject {
     void enterPressesAddUnlessAnotherButtonHasTheFocus() {
         OpenFilesStub stub({});
         CTavikConverterDlg dialog;
-        ShowAndActivate(dialog);
+        QVERIFY(ShowAndActivate(dialog));
         dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER)->click();
         for (int id : {IDC_CONVERT_LIST, IDC_OUTPUT_FOLDER, IDC_RESULT_LIST}) {
             dialog.Control(id)->setFocus();
@@ -266,7 +242,7 @@ class MainDialogTest : public QObject {
     void closeAsksOnlyWhileRunning() {
         MessageBoxRecorder boxes;
         CTavikConverterDlg dialog;
-        ShowAndActivate(dialog);
+        QVERIFY(ShowAndActivate(dialog));
         dialog.m_flags.m_bConverting = true;
         boxes.answers = {MessageResult::No};
         dialog.OnSysCommand(SC_CLOSE);
@@ -283,7 +259,7 @@ class MainDialogTest : public QObject {
 
     void aboutBoxOpensFromTheWindowMenuInBothStates() {
         CTavikConverterDlg dialog;
-        ShowAndActivate(dialog);
+        QVERIFY(ShowAndActivate(dialog));
         auto* menu = dialog.findChild<QMenu*>();
         QVERIFY(menu != nullptr);
         QAction* about = nullptr;

@@ -55,9 +55,7 @@ class OutputFolderTest : public QObject {
 
         MessageBoxRecorder boxes;
         CTavikConverterDlg dialog;
-        dialog.show();
-        dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(ShowAndActivate(dialog));
         dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER)->click();
         auto* edit = dialog.Control<QLineEdit>(IDC_OUTPUT_FOLDER);
         edit->setText(text);

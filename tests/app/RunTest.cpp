@@ -38,23 +38,6 @@ QStringList Row(const CTavikConverterDlg& dialog, int row) {
     return texts;
 }
 
-QStringList Entries(const CTavikConverterDlg& dialog) {
-    QStringList entries;
-    for (int row = 0; row < dialog.m_ConvertList->count(); ++row) {
-        entries << dialog.m_ConvertList->item(row)->text();
-    }
-    return entries;
-}
-
-QString EnabledPattern(const CTavikConverterDlg& dialog) {
-    QString pattern;
-    for (int id : {IDC_OUTPUT_TO_SOURCE, IDC_OUTPUT_TO_FOLDER, IDC_OUTPUT_FOLDER, IDC_BROWSE,
-                   IDC_ADD, IDC_REMOVE, IDC_START, IDOK}) {
-        pattern += dialog.Control(id)->isEnabled() ? '1' : '0';
-    }
-    return pattern;
-}
-
 QString LabelText(const CTavikConverterDlg& dialog, int id) {
     return dialog.m_pProgressDlg->findChild<QLabel*>(ControlName(id))->text();
 }
