@@ -198,14 +198,14 @@ inline std::uint32_t CandidateMask(const std::uint8_t* at) {
 }
 #endif
 
+#if defined(__SSE2__)
 // Looks for the first prefix among the positions [pos, wholeEnd), in each of which every prefix
-// fits in full, a Block at a time as long as a whole Block is left; leaves pos after the blocks
-// it passed over.
-template <std::int32_t Block, typename Mask>
-inline RecordKind ScanBlocks(const std::uint8_t* buffer, std::int32_t& pos, std::int32_t wholeEnd,
-                             std::int32_t& at, Mask candidates) {
+// fits in full, 16 at a time as long as 16 are left; leaves pos after the blocks passed over.
+inline RecordKind ScanBlocks16(const std::uint8_t* buffer, std::int32_t& pos, std::int32_t wholeEnd,
+                               std::int32_t& at) {
+    constexpr std::int32_t Block = 16;
     for (; pos + Block <= wholeEnd; pos += Block) {
-        for (auto mask = candidates(buffer + pos); mask != 0; mask &= mask - 1) {
+        for (std::uint32_t mask = CandidateMask(buffer + pos); mask != 0; mask &= mask - 1) {
             const std::int32_t candidate = pos + std::countr_zero(mask);
             const RecordKind kind = MatchWhole(buffer + candidate);
             if (kind != RecordKind::None) {
@@ -216,6 +216,7 @@ inline RecordKind ScanBlocks(const std::uint8_t* buffer, std::int32_t& pos, std:
     }
     return RecordKind::None;
 }
+#endif
 
 #if defined(TAVIK_AVX2_SCAN)
 __attribute__((target("avx2"))) inline __m256i InRange(__m256i bytes, std::uint8_t low,
@@ -240,12 +241,11 @@ __attribute__((target("avx2"))) inline std::uint32_t CandidateMask32(const std::
         _mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(first, second), third)));
 }
 
-// ScanBlocks with 32 positions a block. Written out, since code of the baseline target, such as a
-// lambda handed to ScanBlocks, cannot take in the AVX2 code.
-__attribute__((target("avx2"))) inline RecordKind ScanBlocksAvx2(const std::uint8_t* buffer,
-                                                                 std::int32_t& pos,
-                                                                 std::int32_t wholeEnd,
-                                                                 std::int32_t& at) {
+// ScanBlocks16 with 32 positions at a time.
+__attribute__((target("avx2"))) inline RecordKind ScanBlocks32(const std::uint8_t* buffer,
+                                                               std::int32_t& pos,
+                                                               std::int32_t wholeEnd,
+                                                               std::int32_t& at) {
     constexpr std::int32_t Block = 32;
     for (; pos + Block <= wholeEnd; pos += Block) {
         for (std::uint32_t mask = CandidateMask32(buffer + pos); mask != 0; mask &= mask - 1) {
@@ -282,7 +282,7 @@ inline RecordKind FindPrefixWith(const std::uint8_t* buffer, std::int32_t start,
     std::int32_t pos = start;
 #if defined(TAVIK_AVX2_SCAN)
     if constexpr (UseAvx2) {
-        if (const RecordKind kind = ScanBlocksAvx2(buffer, pos, wholeEnd, at);
+        if (const RecordKind kind = ScanBlocks32(buffer, pos, wholeEnd, at);
             kind != RecordKind::None) {
             return kind;
         }
@@ -290,9 +290,7 @@ inline RecordKind FindPrefixWith(const std::uint8_t* buffer, std::int32_t start,
 #endif
 #if defined(__SSE2__)
     constexpr std::int32_t Block = 16;
-    const auto candidates = [](const std::uint8_t* block) { return CandidateMask(block); };
-    if (const RecordKind kind = ScanBlocks<Block>(buffer, pos, wholeEnd, at, candidates);
-        kind != RecordKind::None) {
+    if (const RecordKind kind = ScanBlocks16(buffer, pos, wholeEnd, at); kind != RecordKind::None) {
         return kind;
     }
     if (pos < wholeEnd && wholeEnd - Block >= start) {

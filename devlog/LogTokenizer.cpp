@@ -113,6 +113,7 @@ inline std::uint64_t DigitPairs(std::uint64_t offsets) {
     return offsets * 10 + (offsets >> 8);
 }
 
+// The number of eight digits from their pairs.
 inline std::uint32_t EightDigitsValue(std::uint64_t pairs) {
     return static_cast<std::uint32_t>(
         ((pairs & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
@@ -397,6 +398,7 @@ Step TextLines(CallState& call, std::int32_t at, RecordKind kind) {
         if (!step) {
             return TextLine(call, at, kind, HasChannel, Values);
         }
+        // A line read in full leaves 8 valid bytes from its start.
         if (call.count == count || call.count == MaxRecordsPerCall ||
             !SameRun(call, step->position, LoadLittleEndian64(call.buffer + at), prefixMask)) {
             return *step;
