@@ -17,7 +17,8 @@ constexpr std::string_view Usage =
     "usage: gen_devlog --profile mixed|binary|text|noise --size N[K|M|G] [--seed N] -o FILE\n"
     "       (-o - writes to standard output)\n";
 
-std::optional<std::uint64_t> ParseCount(std::string_view text) {
+// A decimal number followed by nothing, or by one of `suffixes`.
+std::optional<std::uint64_t> ParseNumber(std::string_view text, std::string_view suffixes = {}) {
     std::uint64_t value = 0;
     const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || rest == text.data()) {
@@ -27,7 +28,7 @@ std::optional<std::uint64_t> ParseCount(std::string_view text) {
     if (suffix.empty()) {
         return value;
     }
-    if (suffix.size() != 1) {
+    if (suffix.size() != 1 || suffixes.find(suffix[0]) == std::string_view::npos) {
         return std::nullopt;
     }
     switch (suffix[0]) {
@@ -73,12 +74,12 @@ int main(int argc, char** argv) {
                 return Fail("unknown profile " + std::string(value));
             }
         } else if (option == "--size") {
-            size = ParseCount(value);
+            size = ParseNumber(value, "KkMmGg");
             if (!size) {
                 return Fail("bad size " + std::string(value));
             }
         } else if (option == "--seed") {
-            const std::optional<std::uint64_t> parsed = ParseCount(value);
+            const std::optional<std::uint64_t> parsed = ParseNumber(value);
             if (!parsed) {
                 return Fail("bad seed " + std::string(value));
             }
