@@ -26,10 +26,13 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Wall and processor seconds: the window's from Start to the end of the run, as its own clock
-# says (its start-up is not part of a conversion); the console's for its whole process.
+# Wall and processor seconds: the window's from Start, as its own clock says (its start-up is
+# not part of a conversion), until the run ended (the progress window hidden) and until the
+# worker ended after the job's 100 ms end-of-run pause; the console's for its whole process
+# (its pause is a no-op).
 run_window() {
-    "$build/tests/app/gui_window_timing" "$1" "$work/out-window" "$log" | awk '{ print $2, $5 }'
+    "$build/tests/app/gui_window_timing" "$1" "$work/out-window" "$log" |
+        awk '{ print $2, $5, $11 }'
 }
 run_console() {
     /usr/bin/time -f "%e %U %S" "$build/cli/tavik-convert" -f "$1" -o "$work/out-cli" "$log" \
@@ -37,23 +40,27 @@ run_console() {
 }
 
 for format in vantrel csv; do
-    window_wall=() window_cpu=() console_wall=() console_cpu=()
+    window_wall=() window_cpu=() window_run=() console_wall=() console_cpu=()
     for ((round = 1; round <= rounds; ++round)); do
         rm -rf "$work/out-window" "$work/out-cli"
         if ((round % 2)); then
-            read -r ww wc < <(run_window "$format")
+            read -r ww wc wr < <(run_window "$format")
             read -r cw cc < <(run_console "$format")
         else
             read -r cw cc < <(run_console "$format")
-            read -r ww wc < <(run_window "$format")
+            read -r ww wc wr < <(run_window "$format")
         fi
-        window_wall+=("$ww") window_cpu+=("$wc") console_wall+=("$cw") console_cpu+=("$cc")
+        window_wall+=("$ww") window_cpu+=("$wc") window_run+=("$wr")
+        console_wall+=("$cw") console_cpu+=("$cc")
         cmp -s "$work"/out-window/* "$work"/out-cli/* ||
             { echo "$format: the two outputs differ" >&2; exit 1; }
     done
+    echo "$format $size run ended: window ${window_run[*]}"
     echo "$format $size wall: window ${window_wall[*]}; console ${console_wall[*]}"
     echo "$format $size cpu:  window ${window_cpu[*]}; console ${console_cpu[*]}"
-    awk -v ww="$(median "${window_wall[@]}")" -v cw="$(median "${console_wall[@]}")" \
-        -v wc="$(median "${window_cpu[@]}")" -v cc="$(median "${console_cpu[@]}")" -v f="$format" \
-        'BEGIN { printf "%s medians: wall window %.3f s, console %.3f s (%.2f); cpu window %.3f s, console %.3f s (%.2f)\n", f, ww, cw, ww / cw, wc, cc, wc / cc }'
+    awk -v wr="$(median "${window_run[@]}")" -v ww="$(median "${window_wall[@]}")" \
+        -v cw="$(median "${console_wall[@]}")" -v wc="$(median "${window_cpu[@]}")" \
+        -v cc="$(median "${console_cpu[@]}")" -v f="$format" 'BEGIN {
+            printf "%s medians: console %.3f s; window run ended %.3f s (%.2f), worker ended %.3f s (%.2f); cpu window %.3f s, console %.3f s (%.2f)\n",
+                f, cw, wr, wr / cw, ww, ww / cw, wc, cc, wc / cc }'
 done

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "app/CConvertListBox.h"
+#include "app/CProgressDlg.h"
 #include "app/CTavikConverterApp.h"
 #include "app/CTavikConverterDlg.h"
 #include "app/MessageBox.h"
@@ -23,6 +25,22 @@ double ProcessCpuSeconds() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
+
+class HideWatcher : public QObject {
+  public:
+    explicit HideWatcher(std::function<void()> onHide) : onHide_(std::move(onHide)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            onHide_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> onHide_;
+};
 
 }  // namespace
 
@@ -55,12 +73,18 @@ int main(int argc, char* argv[]) {
     QEventLoop loop;
     QObject::connect(&dialog, &CTavikConverterDlg::WorkerFinished, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
+    // The run itself ends when the job hides the progress window; the worker then still waits
+    // out the job's end-of-run pause, which the console does not.
+    double runEnded = 0;
+    HideWatcher watcher([&] { runEnded = static_cast<double>(clock.nsecsElapsed()) / 1e9; });
+    dialog.m_pProgressDlg->installEventFilter(&watcher);
     const double cpuBefore = ProcessCpuSeconds();
     clock.start();
     dialog.OnStart();
     loop.exec();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     // Both threads' processor time, so a busy machine does not blur the comparison.
-    std::printf("window: %.3f s wall, %.3f s cpu\n", seconds, ProcessCpuSeconds() - cpuBefore);
+    std::printf("window: %.3f s wall, %.3f s cpu, run ended after %.3f s\n", seconds,
+                ProcessCpuSeconds() - cpuBefore, runEnded);
     return errors == 0 ? 0 : 1;
 }
