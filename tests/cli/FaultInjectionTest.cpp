@@ -135,12 +135,16 @@ TEST(CliFaultInjectionTest, ACsvPieceThatCannotBeClosedAtASplitIsAnError) {
     // Pieces larger than the limit: the first one fails when it is closed for the second.
     const std::size_t rows = 2 * Limit / SensLine.size();
     WriteFile(dir / "s.log", Repeat(SensLine, 3 * rows));
-    const Outcome run = RunTool(
-        dir, {"--json", "-f", "csv", "-t", "msec", "-s", std::to_string(rows), dir / "s.log"},
-        Limit, dir / "out.json");
+    WriteFile(dir / "t.log", SensLine);
+    const Outcome run = RunTool(dir,
+                                {"--json", "-f", "csv", "-t", "msec", "-s", std::to_string(rows),
+                                 dir / "s.log", dir / "t.log"},
+                                Limit, dir / "out.json");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.err, HasSubstr(dir / "s.csv"));
-    EXPECT_EQ(run.out, JsonLine(dir / "s.log", dir / "s.csv", "Error", 0));
+    EXPECT_THAT(run.err, HasSubstr(std::generic_category().message(EFBIG)));
+    EXPECT_EQ(run.out, JsonLine(dir / "s.log", dir / "s.csv", "Error", 0) +
+                           JsonLine(dir / "t.log", dir / "t.csv", "Converted", 1));
     const std::string written = ReadFile(dir / "s.csv");
     EXPECT_EQ(written.size(), Limit);
     EXPECT_TRUE(written == Repeat(SensLine, rows).substr(0, Limit));
