@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to Tokenize through the conversion job's chunk loop, with chunk sizes
-// taken from the input, and checks what every call and the whole stream must satisfy.
+// taken from the input, and checks what every call and the whole stream must satisfy. The same
+// log then goes, as a file, through the job's own reader (TokenizingReader), which reads whole
+// chunks: both must give the same result.
 //
 // Input: byte 0 gives the number k (1 to 8) of chunk sizes that follow; the next k bytes are
 // the sizes, used in turn for the reads; everything after them is the device log.
@@ -15,6 +17,7 @@
 // the comparison would have to be limited to inputs where no call stops early.
 
 #include <sanitizer/asan_interface.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -22,9 +25,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "convert/OsFile.h"
+#include "convert/TokenizingReader.h"
 #include "devlog/LogTokenizer.h"
 #include "devlog/PrefixTable.h"
 #include "devlog/ReferenceTokenizer.h"
@@ -63,13 +71,51 @@ struct StreamResult {
     std::vector<std::uint8_t> leftOver;
 };
 
+std::string g_folder;  // holds the log file that the job's reader reads
+
+// The log through the job's reader, as the job takes it: records, counters, the carried count.
+StreamResult ThroughJobReader(std::span<const std::uint8_t> log, std::size_t& carried) {
+    static TokenizingReader reader;  // its thread serves every input
+    const std::string path = g_folder + "log";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(log.data()),
+                  static_cast<std::streamsize>(log.size()));
+        Check(static_cast<bool>(out), "cannot write the log file");
+    }
+    InputFile input;
+    FileError error;
+    Check(input.Open(path, error), "cannot open the log file");
+    StreamResult result;
+    std::size_t bytesRead = 0;
+    const TokenizingReader::Session session(reader, input);
+    for (;;) {
+        const TokenizedChunk& chunk = reader.Next();
+        Check(chunk.records.size() <= MaxRecordsPerCall, "record count out of range");
+        result.records.insert(result.records.end(), chunk.records.begin(), chunk.records.end());
+        result.skippedRecords = chunk.skippedRecords;
+        result.skippedBytes = chunk.skippedBytes;
+        bytesRead += chunk.bytesRead;
+        carried = static_cast<std::size_t>(chunk.carried);
+        if (chunk.last) {
+            break;
+        }
+    }
+    Check(bytesRead == log.size(), "the job's reader did not read the whole log");
+    return result;
+}
+
+void RemoveFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(g_folder, ignored);
+}
+
 // One file's worth of reads and calls, as the job makes them; every call is checked against the
-// call's own input and, when asked, against the reference tokenizer on the same input.
+// call's own input and against the reference tokenizer on the same input.
 class ChunkedStream {
   public:
-    ChunkedStream(std::span<const std::uint8_t> log, std::span<const std::uint8_t> chunkSizes,
-                  bool compareWithReference)
-        : log_(log), chunkSizes_(chunkSizes), compare_(compareWithReference) {}
+    ChunkedStream(std::span<const std::uint8_t> log, std::span<const std::uint8_t> chunkSizes)
+        : log_(log), chunkSizes_(chunkSizes) {}
 
     StreamResult Run() {
         for (std::size_t read = 0;; ++read) {
@@ -143,9 +189,7 @@ class ChunkedStream {
             result_.records.push_back(record);
         }
 
-        if (compare_) {
-            CompareWithReference(given, count, skippedRecords, skippedBytes);
-        }
+        CompareWithReference(given, count, skippedRecords, skippedBytes);
     }
 
     void CompareWithReference(std::int32_t given, int count, std::uint32_t skippedRecords,
@@ -171,7 +215,6 @@ class ChunkedStream {
 
     std::span<const std::uint8_t> log_;
     std::span<const std::uint8_t> chunkSizes_;
-    bool compare_;
     std::size_t position_ = 0;
     std::array<std::uint8_t, ReadBufferSize> buffer_{};
     std::array<std::uint8_t, ReadBufferSize> before_{};  // the bytes given to the call in hand
@@ -183,6 +226,19 @@ class ChunkedStream {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "tavik-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        Fail("cannot create a working folder");
+    }
+    g_folder = pattern + "/";
+    std::atexit(RemoveFolder);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;
@@ -192,8 +248,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> chunkSizes(data + 1, headerEnd - 1);
     const std::span<const std::uint8_t> log(data + headerEnd, size - headerEnd);
 
-    const StreamResult split = ChunkedStream(log, chunkSizes, true).Run();
-    const StreamResult whole = ChunkedStream(log, {}, false).Run();
+    const StreamResult split = ChunkedStream(log, chunkSizes).Run();
+    std::size_t carried = 0;
+    const StreamResult whole = ThroughJobReader(log, carried);
 
     Check(split.records.size() == whole.records.size(), "splits give different record counts");
     for (std::size_t i = 0; i < split.records.size(); ++i) {
@@ -201,7 +258,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(split.skippedRecords == whole.skippedRecords, "splits give different skippedRecords");
     Check(split.skippedBytes == whole.skippedBytes, "splits give different skippedBytes");
-    Check(split.leftOver == whole.leftOver, "splits leave different bytes over");
-    Check(split.skippedBytes + split.leftOver.size() <= log.size(), "more bytes than the log");
+    Check(split.leftOver.size() == carried, "splits leave different bytes over");
+    Check(std::equal(split.leftOver.begin(), split.leftOver.end(), log.end() - carried),
+          "the bytes left over are not the end of the log");
+    Check(split.skippedBytes + carried <= log.size(), "more bytes than the log");
     return 0;
 }
