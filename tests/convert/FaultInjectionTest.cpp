@@ -93,6 +93,28 @@ TEST_F(FaultInjectionTest, ASourceThatCannotBeOpenedIsAnErrorAndTheRunGoesOn) {
     EXPECT_TRUE(windows.list.empty());
 }
 
+TEST_F(FaultInjectionTest, AReadThatFailsIsAnErrorAndTheRunGoesOn) {
+    // This process's own memory file opens as a file, but reading at its start (address 0)
+    // fails with EIO: a real failing read, on the job's reading thread.
+    const std::string failing = "/proc/self/mem";
+    if (!std::filesystem::exists(failing)) {
+        GTEST_SKIP() << "no " << failing;
+    }
+    windows.chosenFolderMode = true;
+    windows.chosenFolder = dir.path().string();
+    windows.list.push_back(failing);
+    Source("good.log", SensLine);
+    Run();
+
+    ASSERT_EQ(windows.errors.size(), 1u);
+    EXPECT_THAT(windows.errors[0], HasSubstr(failing + " : "));
+    EXPECT_THAT(windows.errors[0], HasSubstr(Cause(EIO)));
+    EXPECT_EQ(windows.rows[0], ErrorRow("mem", dir / "mem.dat"));
+    EXPECT_EQ(ReadFile(dir / "mem.dat"), "") << "created before the read, kept after it";
+    EXPECT_EQ(windows.rows[1][0], "○");
+    EXPECT_TRUE(windows.list.empty());
+}
+
 TEST_F(FaultInjectionTest, ASourceDeletedDuringTheRun) {
     // Deleted while it is read: what is open stays readable, so it converts in full. Deleted
     // while it waits in the list: an error when its turn comes.
