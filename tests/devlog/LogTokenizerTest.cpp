@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "bench/LogGenerator.h"
-#include "devlog/PrefixTable.h"
 #include "devlog/TokenizerFixtures.h"
 
 namespace {
