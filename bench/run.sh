@@ -5,8 +5,8 @@
 #   bench/run.sh [--runs N] [--profiles "mixed binary text noise"] [--sizes "256M 1G"]
 #                [--no-micro] [--no-convert]
 #
-# Logs go to $TAVIK_BENCH_DATA (default bench/data, ignored by git) and are re-used when present;
-# delete them to generate them again. The build goes to $TAVIK_BENCH_BUILD (default build-bench).
+# Logs go to $TAVIK_BENCH_DATA (default bench/data, ignored by git) and are re-used while the
+# generator still makes the same bytes. The build goes to $TAVIK_BENCH_BUILD (default build-bench).
 # $TAVIK_BENCH_CONVERT times another tavik-convert binary instead, e.g. an older build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -59,6 +59,14 @@ bytes_of() { # 256M -> 268435456
     esac
 }
 
+# Whether log has the size asked for and begins as this generator begins it: a log is the same
+# from its start whatever its size, so a short sample shows a changed generator.
+made_by_this_generator() { # log profile size
+    [[ -f $1 && $(stat -c %s "$1") == "$(bytes_of "$3")" ]] || return 1
+    "$build/bench/gen_devlog" --profile "$2" --size 64K --seed "$seed" -o "$scratch/sample" 2>/dev/null
+    cmp -s -n 32768 "$scratch/sample" "$1"
+}
+
 now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
 
 median() { # numbers on stdin -> their median
@@ -107,8 +115,7 @@ if ((convert)); then
     for profile in "${profiles[@]}"; do
         for size in "${sizes[@]}"; do
             log=$data/$profile-$size.log
-            want=$(bytes_of "$size")
-            if [[ ! -f $log || $(stat -c %s "$log") != "$want" ]]; then
+            if ! made_by_this_generator "$log" "$profile" "$size"; then
                 "$build/bench/gen_devlog" --profile "$profile" --size "$size" --seed "$seed" \
                     -o "$log.part"
                 mv "$log.part" "$log"
