@@ -23,7 +23,7 @@ echo "-- thread: the job's and the window's run tests"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DTAVIK_SANITIZE=thread >/dev/null
 threading=(core_tests)
 # The window's run tests exist when the window is built.
-if ninja -C "$root/build-tsan" -t targets all | grep -q '^RunTest:'; then
+if ninja -C "$root/build-tsan" -t query RunTest >/dev/null 2>&1; then
     threading+=(RunTest)
 fi
 cmake --build "$root/build-tsan" -j "$(nproc)" --target "${threading[@]}"
