@@ -2,8 +2,11 @@
 # Fuzzes each target for SECONDS on its corpus, building both first if needed:
 #   fuzz/run.sh SECONDS [fuzz_tokenizer|fuzz_writers ...]
 # Uses the build folder $TAVIK_FUZZ_BUILD (default build-fuzz), makes the seed corpora when they
-# are missing, and feeds the committed crash inputs in fuzz/regressions too. Exits non-zero when
-# a target finds a fault; the input that shows it is left in the build folder's fuzz-artifacts.
+# are missing, and feeds the committed inputs in fuzz/regressions too: each input that once
+# showed a fault, and hand-made ones for the chunk loop's edge cases (a reply line longer than
+# the buffer, damaged binary records at chunk edges, an over-long text line, a buffer full of the
+# shortest records). Exits non-zero when a target finds a fault; the input that shows it is left
+# in the build folder's fuzz-artifacts, to be added to fuzz/regressions with its fix.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
