@@ -6,15 +6,15 @@
 // Input: byte 0 gives the number k (1 to 8) of chunk sizes that follow; the next k bytes are
 // the sizes, used in turn for the reads; everything after them is the device log.
 //
-// Splitting the log differently must not change the result. A call stops early in two cases:
-// after the 83rd record and one byte into an invalid binary record. Both stops are points from
-// which the next call scans exactly as the same call would have gone on, and the job keeps
-// calling at the end of the file while a call still consumes bytes, so neither stop loses
-// anything. A full buffer always gives up at least one byte, so a read of 0 bytes means the end
-// of the file. Under these two properties, which the checks below assert as well, every split
-// gives the same records, the same counters and the same bytes left over at the end; the
-// comparison is therefore made on every input. If a later tokenizer gave up either property,
-// the comparison would have to be limited to inputs where no call stops early.
+// Splitting the log differently must not change the result, and here it never may, so the
+// comparison is made on every input. A call stops early in two cases: after the 83rd record
+// (which the 1024-byte buffer cannot reach: the shortest record has 14 bytes) and one byte into
+// an invalid binary record. Either stop leaves the buffer at a point from which the next call
+// scans exactly as the same call would have gone on, and at the end of the file the job calls
+// again as long as a call consumes bytes, so no stop loses anything. And a full buffer always
+// gives up at least one byte, so a read of 0 bytes means the end of the file (checked on every
+// read). If a later tokenizer gave up either property, the comparison would have to be limited
+// to inputs on which no call stops early.
 
 #include <sanitizer/asan_interface.h>
 #include <unistd.h>
