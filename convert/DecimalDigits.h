@@ -81,16 +81,33 @@ class CommaValueTable {
 // Built once at start-up, read-only afterwards.
 extern const CommaValueTable CommaValues;
 
-// "%02u%07u" of hours and minutesOn (mmssmmm, below 10^7): hhmmssmmm, with more digits of hours
-// from 100 on.
-inline char* WriteClockTime(char* out, std::uint32_t hours, std::uint32_t minutesOn) {
-    if (hours < 100) {
-        // As one 9-digit number: its first digit, then the other eight at once.
-        const std::uint32_t clock = hours * 10000000 + minutesOn;
-        *out = static_cast<char>('0' + clock / 100000000);
-        return WriteLastDigits(out + 1, clock % 100000000, 8);
+// The two digits of each value 0 to 99, the first in the lower byte.
+inline constexpr std::array<std::uint64_t, 100> DigitPairs = [] {
+    std::array<std::uint64_t, 100> pairs{};
+    for (std::uint64_t i = 0; i < 100; ++i) {
+        pairs[i] = ('0' + i / 10) | ('0' + i % 10) << 8;
     }
-    return WriteLastDigits(WriteUnsigned(out, hours), minutesOn, 7);
+    return pairs;
+}();
+
+// "%02u%02u%02u%03u" of the hours, minutes, seconds and milliseconds of ms since 0:00, the hours
+// not reduced to a day: hhmmssmmm, and more digits of hours from 100 on. Each part is a table
+// lookup, where the digits of one 9-digit number would need many more steps.
+inline char* WriteTimeOfDay(char* out, std::uint32_t ms) {
+    const std::uint32_t hours = ms / 3600000;
+    const std::uint32_t withinHour = ms % 3600000;
+    const std::uint32_t withinMinute = withinHour % 60000;
+    const std::uint32_t milliseconds = withinMinute % 1000;
+    if (hours < 100) {
+        StoreWord(out, DigitPairs[hours]);
+        out += 2;
+    } else {
+        out = WriteUnsigned(out, hours);
+    }
+    StoreWord(out, DigitPairs[withinHour / 60000] | DigitPairs[withinMinute / 1000] << 16 |
+                       std::uint64_t{'0' + milliseconds / 100} << 32 |
+                       DigitPairs[milliseconds % 100] << 40);
+    return out + 7;
 }
 
 inline char* WriteLineEnd(char* out) {

@@ -47,11 +47,7 @@ char* FormatCsvLine(const SampleRecord& record, CsvTimeStyle timeStyle, char* li
         *out++ = ',';
     }
     if (timeStyle == CsvTimeStyle::TimeOfDay) {
-        // Seconds and milliseconds together are the milliseconds within the minute, so minutes,
-        // seconds and milliseconds make one 7-digit number mmssmmm.
-        const std::uint32_t withinHour = record.timeMs % 3600000u;
-        out = WriteClockTime(out, record.timeMs / 3600000u,
-                             withinHour / 60000u * 100000u + withinHour % 60000u);
+        out = WriteTimeOfDay(out, record.timeMs);
     } else {
         out = WriteUnsigned(out, record.timeMs);
     }
