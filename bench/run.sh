@@ -160,7 +160,7 @@ if ((convert)); then
                 r = t[large " vantrel"] / cp; check(sprintf("Vantrel %s: %.2f x copy (at most 4)", large, r), r <= 4)
                 r = t[large " csv"] / cp; check(sprintf("CSV %s: %.2f x copy (at most 4.5)", large, r), r <= 4.5)
                 r = t[large " csv-split"] / t[large " csv"]
-                check(sprintf("CSV split %s: %+.1f %% against CSV (within 5 %%)", large, (r - 1) * 100), r <= 1.05)
+                check(sprintf("CSV split %s: %+.1f %% against CSV (at most +5 %%)", large, (r - 1) * 100), r <= 1.05)
             }
             if (cp && t[small " copy"]) {
                 split("vantrel csv csv-split", names, " ")
