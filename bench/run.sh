@@ -125,19 +125,25 @@ if ((convert)); then
 
     printf '\n%-12s %-10s %10s %10s %8s %10s\n' log case "median s" "MB/s" "x copy" "peak MiB"
     for profile in "${profiles[@]}"; do
+        # Every round times each size and case once, so that a change in the machine's load
+        # (other work, a host that slows down) reaches all of them alike, the sizes included.
         for size in "${sizes[@]}"; do
             stem=$profile-$size
-            log=$data/$stem.log
-            bytes=$(bytes_of "$size")
             remove_outputs "$stem"
-            cat "$log" >/dev/null
-            # One round untimed, so the page cache and the binaries are warm for every case.
-            for c in "${cases[@]}"; do run_case "$c" "$log" "$stem"; done
+            cat "$data/$stem.log" >/dev/null
             rm -f "$scratch/$stem".*
-            # Alternating cases within each round spreads any load of the machine over all of them.
-            for ((r = 0; r < runs; ++r)); do
-                for c in "${cases[@]}"; do run_case "$c" "$log" "$stem"; done
+        done
+        for ((r = -1; r < runs; ++r)); do
+            for size in "${sizes[@]}"; do
+                stem=$profile-$size
+                for c in "${cases[@]}"; do run_case "$c" "$data/$stem.log" "$stem"; done
+                # Round -1 is untimed: it warms the page cache and the binaries.
+                ((r >= 0)) || rm -f "$scratch/$stem".*
             done
+        done
+        for size in "${sizes[@]}"; do
+            stem=$profile-$size
+            bytes=$(bytes_of "$size")
             copy_us=$(cut -d ' ' -f 1 "$scratch/$stem.copy" | median)
             for c in "${cases[@]}"; do
                 us=$(cut -d ' ' -f 1 "$scratch/$stem.$c" | median)
