@@ -136,7 +136,11 @@ if ((convert)); then
         for ((r = -1; r < runs; ++r)); do
             for size in "${sizes[@]}"; do
                 stem=$profile-$size
-                for c in "${cases[@]}"; do run_case "$c" "$data/$stem.log" "$stem"; done
+                # Each round starts with the next case, so none always follows the same one.
+                for ((i = 0; i < ${#cases[@]}; ++i)); do
+                    c=${cases[$(((i + r + 1) % ${#cases[@]}))]}
+                    run_case "$c" "$data/$stem.log" "$stem"
+                done
                 # Round -1 is untimed: it warms the page cache and the binaries.
                 ((r >= 0)) || rm -f "$scratch/$stem".*
             done
