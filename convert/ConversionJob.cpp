@@ -1,7 +1,5 @@
 #include "convert/ConversionJob.h"
 
-#include <algorithm>
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -15,7 +13,6 @@
 #include "convert/TokenizingReader.h"
 #include "convert/VantrelWriter.h"
 #include "csv/CsvWriter.h"
-#include "devlog/LogTokenizer.h"
 
 namespace {
 
