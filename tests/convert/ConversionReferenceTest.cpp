@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,18 @@ std::string PieceName(const Format& format, std::size_t piece) {
 class ConversionReferenceTest : public ::testing::Test {
   protected:
     TempDir dir;
+    std::optional<RecordingWindows> windows;
+
+    // Converts data.log, alone in the list, in the format; onCall sees every window call.
+    void Convert(const Format& format, std::function<void(const std::string&)> onCall = {}) {
+        RemoveOutputs();
+        windows.emplace();
+        windows->list.push_back(dir / "data.log");
+        windows->csv.timeStyle = format.style;
+        windows->csv.rowLimit = format.rowLimit;
+        windows->onCall = std::move(onCall);
+        ConversionJob(*windows, format.format).Run();
+    }
 
     void ExpectFiles(const Format& format, const std::vector<std::string>& files) {
         for (std::size_t i = 0; i < files.size(); ++i) {
@@ -152,23 +166,18 @@ TEST_F(ConversionReferenceTest, EveryFormatOfEveryProfileMatchesThePlainLoop) {
 
         for (const Format& format : Formats) {
             SCOPED_TRACE(format.name);
-            RemoveOutputs();
-            RecordingWindows windows;
-            windows.list.push_back(dir / "data.log");
-            windows.csv.timeStyle = format.style;
-            windows.csv.rowLimit = format.rowLimit;
-            ConversionJob(windows, format.format).Run();
+            Convert(format);
 
             const std::vector<std::string> files =
                 PlainOutputs(format, plain.records, plain.records.size());
             ExpectFiles(format, files);
-            ASSERT_EQ(windows.rows.size(), 1u);
+            ASSERT_EQ(windows->rows.size(), 1u);
             // Bytes carried at the end show as skipped but do not decide the status.
             const std::string status = plain.records.empty()                                  ? "×"
                                        : plain.skippedRecords != 0 || plain.skippedBytes != 0 ? "△"
                                                                                               : "○";
             EXPECT_EQ(
-                windows.rows[0],
+                windows->rows[0],
                 (Row{status, "data.log", dir / PieceName(format, files.size() - 1),
                      std::to_string(plain.records.size()), std::to_string(plain.skippedRecords),
                      std::to_string(plain.skippedBytes + plain.carriedAtEnd)}));
@@ -191,22 +200,16 @@ TEST_F(ConversionReferenceTest, AnAbortEndsTheOutputWithTheChunkInHand) {
     }
     for (const Format& format : Formats) {
         SCOPED_TRACE(format.name);
-        RemoveOutputs();
-        RecordingWindows windows;
-        windows.list.push_back(dir / "data.log");
-        windows.csv.timeStyle = format.style;
-        windows.csv.rowLimit = format.rowLimit;
-        windows.onCall = [&](const std::string& call) {
+        Convert(format, [&](const std::string& call) {
             if (call == "BytesPos 10") {
-                windows.flags.m_bAbort = true;
+                windows->flags.m_bAbort = true;
             }
-        };
-        ConversionJob(windows, format.format).Run();
+        });
 
         const std::vector<std::string> files = PlainOutputs(format, plain.records, written);
         ExpectFiles(format, files);
-        EXPECT_EQ(windows.rows[0][0], "キャンセル");
-        EXPECT_EQ(windows.list.size(), 1u);
+        EXPECT_EQ(windows->rows[0][0], "キャンセル");
+        EXPECT_EQ(windows->list.size(), 1u);
     }
 }
 
