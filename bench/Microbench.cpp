@@ -23,16 +23,15 @@ constexpr std::uint64_t FormatterLogBytes = 4ull << 20;
 
 // Feeds the whole log through Tokenize exactly as the conversion job does: each call gets the
 // carried bytes followed by as many new bytes as fit the 1024-byte buffer, and after the end one
-// more call on what is left. Calls visit(records, count) after each call; returns the call count.
+// more call on what is left. Calls visit(records, count) after each call.
 template <typename Visit>
-std::uint64_t TokenizeLog(const std::vector<std::uint8_t>& log, Visit visit) {
+void TokenizeLog(const std::vector<std::uint8_t>& log, Visit visit) {
     std::array<std::uint8_t, ReadBufferSize> buffer{};
     RecordArray records{};
     std::int32_t carried = 0;
     std::uint32_t skippedRecords = 0;
     std::uint64_t skippedBytes = 0;
     std::size_t offset = 0;
-    std::uint64_t calls = 0;
     for (;;) {
         const std::size_t n =
             std::min(static_cast<std::size_t>(ReadBufferSize - carried), log.size() - offset);
@@ -41,9 +40,8 @@ std::uint64_t TokenizeLog(const std::vector<std::uint8_t>& log, Visit visit) {
         carried += static_cast<std::int32_t>(n);
         const int count = Tokenize(buffer.data(), carried, records, skippedRecords, skippedBytes);
         visit(records, count);
-        ++calls;
         if (n == 0) {
-            return calls;
+            return;
         }
     }
 }
