@@ -199,19 +199,29 @@ inline std::uint32_t CandidateMask(const std::uint8_t* at) {
 #endif
 
 #if defined(__SSE2__)
+// The first whole prefix among the candidate positions base + (set bits of mask), in order.
+inline RecordKind FirstWholeMatch(const std::uint8_t* buffer, std::int32_t base, std::uint32_t mask,
+                                  std::int32_t& at) {
+    for (; mask != 0; mask &= mask - 1) {
+        const std::int32_t candidate = base + std::countr_zero(mask);
+        const RecordKind kind = MatchWhole(buffer + candidate);
+        if (kind != RecordKind::None) {
+            at = candidate;
+            return kind;
+        }
+    }
+    return RecordKind::None;
+}
+
 // Looks for the first prefix among the positions [pos, wholeEnd), in each of which every prefix
 // fits in full, 16 at a time as long as 16 are left; leaves pos after the blocks passed over.
 inline RecordKind ScanBlocks16(const std::uint8_t* buffer, std::int32_t& pos, std::int32_t wholeEnd,
                                std::int32_t& at) {
     constexpr std::int32_t Block = 16;
     for (; pos + Block <= wholeEnd; pos += Block) {
-        for (std::uint32_t mask = CandidateMask(buffer + pos); mask != 0; mask &= mask - 1) {
-            const std::int32_t candidate = pos + std::countr_zero(mask);
-            const RecordKind kind = MatchWhole(buffer + candidate);
-            if (kind != RecordKind::None) {
-                at = candidate;
-                return kind;
-            }
+        if (const RecordKind kind = FirstWholeMatch(buffer, pos, CandidateMask(buffer + pos), at);
+            kind != RecordKind::None) {
+            return kind;
         }
     }
     return RecordKind::None;
@@ -248,13 +258,9 @@ __attribute__((target("avx2"))) inline RecordKind ScanBlocks32(const std::uint8_
                                                                std::int32_t& at) {
     constexpr std::int32_t Block = 32;
     for (; pos + Block <= wholeEnd; pos += Block) {
-        for (std::uint32_t mask = CandidateMask32(buffer + pos); mask != 0; mask &= mask - 1) {
-            const std::int32_t candidate = pos + std::countr_zero(mask);
-            const RecordKind kind = MatchWhole(buffer + candidate);
-            if (kind != RecordKind::None) {
-                at = candidate;
-                return kind;
-            }
+        if (const RecordKind kind = FirstWholeMatch(buffer, pos, CandidateMask32(buffer + pos), at);
+            kind != RecordKind::None) {
+            return kind;
         }
     }
     return RecordKind::None;
@@ -297,14 +303,10 @@ inline RecordKind FindPrefixWith(const std::uint8_t* buffer, std::int32_t start,
         // The rest is one block that ends at wholeEnd and reaches back over positions passed.
         const std::int32_t last = wholeEnd - Block;
         const std::uint32_t passed = static_cast<std::uint32_t>(pos - last);
-        for (std::uint32_t mask = CandidateMask(buffer + last) >> passed << passed; mask != 0;
-             mask &= mask - 1) {
-            const std::int32_t candidate = last + std::countr_zero(mask);
-            const RecordKind kind = MatchWhole(buffer + candidate);
-            if (kind != RecordKind::None) {
-                at = candidate;
-                return kind;
-            }
+        const std::uint32_t mask = CandidateMask(buffer + last) >> passed << passed;
+        if (const RecordKind kind = FirstWholeMatch(buffer, last, mask, at);
+            kind != RecordKind::None) {
+            return kind;
         }
         pos = wholeEnd;
     }
