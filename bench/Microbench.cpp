@@ -21,12 +21,12 @@ constexpr std::uint64_t LogSeed = 1;
 constexpr std::uint64_t TokenizerLogBytes = 64ull << 20;
 constexpr std::uint64_t FormatterLogBytes = 4ull << 20;
 
-// Feeds the whole log through Tokenize exactly as the conversion job does: each call gets the
+// Feeds the whole log through TokenizePadded exactly as the conversion job does: each call gets the
 // carried bytes followed by as many new bytes as fit the 1024-byte buffer, and after the end one
 // more call on what is left. Calls visit(records, count) after each call.
 template <typename Visit>
 void TokenizeLog(const std::vector<std::uint8_t>& log, Visit visit) {
-    std::array<std::uint8_t, ReadBufferSize> buffer{};
+    std::array<std::uint8_t, ReadBufferSize + TokenizePadding> buffer{};
     RecordArray records{};
     std::int32_t carried = 0;
     std::uint32_t skippedRecords = 0;
@@ -38,7 +38,8 @@ void TokenizeLog(const std::vector<std::uint8_t>& log, Visit visit) {
         std::memcpy(buffer.data() + carried, log.data() + offset, n);
         offset += n;
         carried += static_cast<std::int32_t>(n);
-        const int count = Tokenize(buffer.data(), carried, records, skippedRecords, skippedBytes);
+        const int count =
+            TokenizePadded(buffer.data(), carried, records, skippedRecords, skippedBytes);
         visit(records, count);
         if (n == 0) {
             return;

@@ -111,7 +111,8 @@ void TokenizingReader::ReadFile(InputFile& input) {
         const std::int32_t given = carried;
         const std::span<SampleRecord, MaxRecordsPerCall> slots(
             batch->records.data() + batch->recordsUsed, MaxRecordsPerCall);
-        const int count = Tokenize(buffer_.data(), carried, slots, skippedRecords, skippedBytes);
+        const int count =
+            TokenizePadded(buffer_.data(), carried, slots, skippedRecords, skippedBytes);
         TokenizedChunk& chunk = batch->chunks[batch->chunkCount++];
         chunk.records = {slots.data(), static_cast<std::size_t>(count)};
         chunk.bytesRead = bytesRead;

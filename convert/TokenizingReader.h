@@ -85,7 +85,8 @@ class TokenizingReader {
     bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
 
     std::unique_ptr<Batch[]> batches_;
-    std::array<std::uint8_t, ReadBufferSize> buffer_{};
+    // The job's 1024-byte buffer, with the room past it that TokenizePadded reads.
+    std::array<std::uint8_t, ReadBufferSize + TokenizePadding> buffer_{};
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -267,6 +267,8 @@ std::int32_t LineEndIn(const std::uint8_t* buffer, std::int32_t from, std::int32
 struct CallState {
     const std::uint8_t* buffer;
     std::int32_t end;
+    // Loads may reach this far; bytes from `end` on are never used.
+    std::int32_t readableEnd;
     std::span<SampleRecord, MaxRecordsPerCall> records;
     int count;
     std::uint32_t skippedRecords;
@@ -343,8 +345,10 @@ inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, Recor
     constexpr int Block = 16;
     const std::int32_t fieldsBegin = at + PrefixLength[KindIndex(kind)];
     std::uint64_t commas = 0;
-    // Every byte loaded lies before call.end. The line cannot reach the 127-byte limit here.
-    for (int offset = 0; offset < ShortFieldsLimit && fieldsBegin + offset + Block <= call.end;
+    // Every byte loaded lies before call.readableEnd. The line cannot reach the 127-byte limit
+    // here.
+    for (int offset = 0;
+         offset < ShortFieldsLimit && fieldsBegin + offset + Block <= call.readableEnd;
          offset += Block) {
         const __m128i bytes =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(call.buffer + fieldsBegin + offset));
@@ -359,7 +363,13 @@ inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, Recor
         }
         const int size = offset + std::countr_zero(stops);
         const std::int32_t lineEnd = fieldsBegin + size;
-        if (call.buffer[lineEnd] != LineEnd || lineEnd + (WideFieldBytes - 1) > call.end) {
+        if (lineEnd >= call.end) {
+            // No 0x0A nor NUL in the valid data: the line goes on in the next call, unless the
+            // valid data already hold as much as the longest line.
+            return call.end - at < LongestTextLine ? std::optional<Step>{Step{at, true}}
+                                                   : std::nullopt;
+        }
+        if (call.buffer[lineEnd] != LineEnd || lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
             return std::nullopt;
         }
         SampleRecord& record = call.records[call.count];
@@ -523,11 +533,13 @@ void SwapBinaryRecord(SampleRecord& record) {
     }
 }
 
-int Tokenize(std::uint8_t* buffer, std::int32_t& length,
-             std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
-             std::uint64_t& skippedBytes) {
+namespace {
+
+int TokenizeCall(std::uint8_t* buffer, std::int32_t& length, std::int32_t padding,
+                 std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
+                 std::uint64_t& skippedBytes) {
     const std::int32_t end = length;
-    CallState call{buffer, end, records, 0, skippedRecords, skippedBytes};
+    CallState call{buffer, end, end + padding, records, 0, skippedRecords, skippedBytes};
     // Before wholeEnd every prefix fits in full, so a prefix right at the scan position is found
     // without the general search.
     const std::int32_t wholeEnd = end - (find_prefix_detail::LongestPrefix - 1);
@@ -567,4 +579,18 @@ int Tokenize(std::uint8_t* buffer, std::int32_t& length,
     skippedRecords = call.skippedRecords;
     skippedBytes = call.skippedBytes;
     return call.count;
+}
+
+}  // namespace
+
+int Tokenize(std::uint8_t* buffer, std::int32_t& length,
+             std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
+             std::uint64_t& skippedBytes) {
+    return TokenizeCall(buffer, length, 0, records, skippedRecords, skippedBytes);
+}
+
+int TokenizePadded(std::uint8_t* buffer, std::int32_t& length,
+                   std::span<SampleRecord, MaxRecordsPerCall> records,
+                   std::uint32_t& skippedRecords, std::uint64_t& skippedBytes) {
+    return TokenizeCall(buffer, length, TokenizePadding, records, skippedRecords, skippedBytes);
 }

@@ -189,6 +189,8 @@ class ChunkedStream {
             result_.records.push_back(record);
         }
 
+        // Before the reference call, which moves the bytes given.
+        ComparePadded(given, count, skippedRecords, skippedBytes);
         CompareWithReference(given, count, skippedRecords, skippedBytes);
     }
 
@@ -213,6 +215,32 @@ class ChunkedStream {
         }
     }
 
+    // The job's form of the call, whose padding holds the log's next bytes here (as stale reads
+    // leave them), must give the same results; reads past the padding are reported.
+    void ComparePadded(std::int32_t given, int count, std::uint32_t skippedRecords,
+                       std::uint64_t skippedBytes) {
+        std::copy_n(before_.begin(), given, padded_.begin());
+        const std::size_t next = std::min<std::size_t>(TokenizePadding, log_.size() - position_);
+        std::copy_n(log_.begin() + static_cast<std::ptrdiff_t>(position_), next,
+                    padded_.begin() + given);
+        std::fill_n(padded_.begin() + given + static_cast<std::ptrdiff_t>(next),
+                    TokenizePadding - static_cast<std::int32_t>(next), std::uint8_t{0x0A});
+        const std::int32_t readable = given + TokenizePadding;
+        std::int32_t length = given;
+        std::uint32_t paddedSkippedRecords = 0;
+        std::uint64_t paddedSkippedBytes = 0;
+        ASAN_POISON_MEMORY_REGION(padded_.data() + readable, padded_.size() - readable);
+        const int paddedCount = TokenizePadded(padded_.data(), length, paddedRecords_,
+                                               paddedSkippedRecords, paddedSkippedBytes);
+        ASAN_UNPOISON_MEMORY_REGION(padded_.data(), padded_.size());
+        Check(paddedCount == count && length == carried_ &&
+                  paddedSkippedRecords == skippedRecords && paddedSkippedBytes == skippedBytes,
+              "the padded call's counts differ");
+        for (int i = 0; i < count; ++i) {
+            Check(SameRecord(paddedRecords_[i], records_[i]), "a padded call's record differs");
+        }
+    }
+
     std::span<const std::uint8_t> log_;
     std::span<const std::uint8_t> chunkSizes_;
     std::size_t position_ = 0;
@@ -221,6 +249,8 @@ class ChunkedStream {
     std::int32_t carried_ = 0;
     RecordArray records_{};
     RecordArray referenceRecords_{};
+    std::array<std::uint8_t, ReadBufferSize + TokenizePadding> padded_{};
+    RecordArray paddedRecords_{};
     StreamResult result_;
 };
 

@@ -73,9 +73,15 @@ std::vector<std::uint8_t> PrefixSoup(std::uint64_t seed, std::size_t size, bool 
     return {soup.begin(), soup.end()};
 }
 
-::testing::AssertionResult SameCall(std::span<const std::uint8_t> data) {
-    // Exact-size buffers, so that a sanitizer sees any read past the valid bytes.
-    std::vector<std::uint8_t> fastBuffer(data.begin(), data.end());
+// One call of `tokenize` on `data` against the reference. The buffer has exactly `padding`
+// bytes past the data, so that a sanitizer sees any read beyond them, and they look like line
+// ends and fields.
+::testing::AssertionResult SameCall(std::span<const std::uint8_t> data,
+                                    TokenizeFunction tokenize = &Tokenize,
+                                    std::int32_t padding = 0) {
+    std::vector<std::uint8_t> fastBuffer(data.size() + static_cast<std::size_t>(padding));
+    std::copy(data.begin(), data.end(), fastBuffer.begin());
+    FillWithLineEnds(std::span<std::uint8_t>(fastBuffer).subspan(data.size()), data.size());
     std::vector<std::uint8_t> slowBuffer(data.begin(), data.end());
     auto fastLength = static_cast<std::int32_t>(data.size());
     auto slowLength = fastLength;
@@ -86,7 +92,7 @@ std::vector<std::uint8_t> PrefixSoup(std::uint64_t seed, std::size_t size, bool 
     std::uint64_t fastSkippedBytes = 1000;
     std::uint64_t slowSkippedBytes = 1000;
     const int fast =
-        Tokenize(fastBuffer.data(), fastLength, fastRecords, fastSkippedRecords, fastSkippedBytes);
+        tokenize(fastBuffer.data(), fastLength, fastRecords, fastSkippedRecords, fastSkippedBytes);
     const int slow = reference::Tokenize(slowBuffer.data(), slowLength, slowRecords,
                                          slowSkippedRecords, slowSkippedBytes);
     if (fast != slow || fastLength != slowLength || fastSkippedRecords != slowSkippedRecords ||
@@ -107,8 +113,10 @@ std::vector<std::uint8_t> PrefixSoup(std::uint64_t seed, std::size_t size, bool 
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult SameSteps(std::span<const std::uint8_t> log, std::int32_t capacity) {
-    ChunkedTokenizer fast(log, capacity, &Tokenize);
+::testing::AssertionResult SameSteps(std::span<const std::uint8_t> log, std::int32_t capacity,
+                                     TokenizeFunction tokenize = &Tokenize,
+                                     std::int32_t padding = 0) {
+    ChunkedTokenizer fast(log, capacity, tokenize, padding);
     ChunkedTokenizer slow(log, capacity, &reference::Tokenize);
     for (int call = 0;; ++call) {
         const bool more = fast.Step();
@@ -164,9 +172,13 @@ TEST(TokenizerEquivalenceTest, SingleCallsMatchAtEveryLengthAroundChunkEdges) {
             const auto from = std::span<const std::uint8_t>(log).subspan(offset);
             for (std::size_t length = 0; length <= 160; ++length) {
                 ASSERT_TRUE(SameCall(from.first(length))) << offset << "+" << length;
+                ASSERT_TRUE(SameCall(from.first(length), &TokenizePadded, TokenizePadding))
+                    << "padded " << offset << "+" << length;
             }
             for (std::size_t length = 1000; length <= 1040; ++length) {
                 ASSERT_TRUE(SameCall(from.first(length))) << offset << "+" << length;
+                ASSERT_TRUE(SameCall(from.first(length), &TokenizePadded, TokenizePadding))
+                    << "padded " << offset << "+" << length;
             }
         }
     }
@@ -188,6 +200,8 @@ TEST(TokenizerEquivalenceTest, ChunkedReadingMatchesCallByCall) {
     for (const Log& log : logs) {
         for (const std::int32_t capacity : {ReadBufferSize, 97, 2000}) {
             EXPECT_TRUE(SameSteps(log.bytes, capacity)) << log.name << " at " << capacity;
+            EXPECT_TRUE(SameSteps(log.bytes, capacity, &TokenizePadded, TokenizePadding))
+                << log.name << " padded at " << capacity;
         }
         // The jobs' buffer size never stalls: a full buffer always gives up at least one byte.
         EXPECT_FALSE(TokenizeStream(log.bytes, ReadBufferSize).stalled) << log.name;

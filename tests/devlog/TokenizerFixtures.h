@@ -55,14 +55,25 @@ inline CallOutcome TokenizeOnce(std::string_view data, TokenizeFunction tokenize
     return outcome;
 }
 
+// Bytes that look like the end of a line and of its fields, for the room past the valid data
+// that a tokenizer may read but must not use.
+inline void FillWithLineEnds(std::span<std::uint8_t> room, std::size_t shift) {
+    using namespace std::string_view_literals;
+    static constexpr std::string_view Pattern = "7\n,0\0,\n-12"sv;
+    for (std::size_t i = 0; i < room.size(); ++i) {
+        room[i] = static_cast<std::uint8_t>(Pattern[(i + shift) % Pattern.size()]);
+    }
+}
+
 // Feeds a log to a tokenizer the way the conversion job does: read up to (capacity - carried)
 // bytes behind the carried ones, call, repeat; after the end of the file, call again while a
-// call still consumes bytes.
+// call still consumes bytes. With padding, the buffer has that many more bytes, filled anew
+// before each call with bytes that would change the results if they were used.
 class ChunkedTokenizer {
   public:
     ChunkedTokenizer(std::span<const std::uint8_t> log, std::int32_t capacity,
-                     TokenizeFunction tokenize = &Tokenize)
-        : m_log(log), m_buffer(capacity), m_tokenize(tokenize) {}
+                     TokenizeFunction tokenize = &Tokenize, std::int32_t padding = 0)
+        : m_log(log), m_buffer(capacity + padding), m_capacity(capacity), m_tokenize(tokenize) {}
 
     // One read and one call; false once the log is done (or the tokenizer stalls on a full
     // buffer, which the job cannot get past either).
@@ -70,11 +81,12 @@ class ChunkedTokenizer {
         if (m_done) {
             return false;
         }
-        const std::size_t room = m_buffer.size() - static_cast<std::size_t>(m_length);
+        const std::size_t room = static_cast<std::size_t>(m_capacity - m_length);
         const std::size_t read = std::min(room, m_log.size() - m_read);
         std::memcpy(m_buffer.data() + m_length, m_log.data() + m_read, read);
         m_read += read;
         m_length += static_cast<std::int32_t>(read);
+        FillWithLineEnds(std::span<std::uint8_t>(m_buffer).subspan(m_length), m_read);
         const std::int32_t before = m_length;
         m_lastResult =
             m_tokenize(m_buffer.data(), m_length, m_records, m_skippedRecords, m_skippedBytes);
@@ -99,6 +111,7 @@ class ChunkedTokenizer {
   private:
     std::span<const std::uint8_t> m_log;
     std::vector<std::uint8_t> m_buffer;
+    std::int32_t m_capacity;
     TokenizeFunction m_tokenize;
     RecordArray m_records{};
     std::size_t m_read = 0;
