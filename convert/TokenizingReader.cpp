@@ -1,5 +1,48 @@
 #include "convert/TokenizingReader.h"
 
+#include <chrono>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// How long a thread that waits for the other one spins before it sleeps. The other thread
+// usually delivers within a few tens of microseconds, and waking a sleeping thread costs both of
+// them a system call, once per batch.
+constexpr auto SpinTime = std::chrono::microseconds(200);
+
+inline void CpuRelax() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
+
+// Spins until ready() holds or SpinTime has passed; false in the second case. On a single
+// processor spinning would only hold up the thread waited for, so it returns at once.
+template <typename Ready>
+bool SpinUntil(Ready ready) {
+    static const bool worthIt = std::thread::hardware_concurrency() > 1;
+    if (!worthIt) {
+        return ready();
+    }
+    const auto until = std::chrono::steady_clock::now() + SpinTime;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready()) {
+                return true;
+            }
+            CpuRelax();
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
 TokenizingReader::TokenizingReader()
     : batches_(std::make_unique<Batch[]>(BatchCount)), thread_([this] { ThreadMain(); }) {}
 
@@ -43,6 +86,7 @@ const TokenizedChunk& TokenizingReader::Next() {
             }
             changed_.notify_all();
         }
+        SpinUntil([&] { return filled_ > emptied_; });
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return filled_ > emptied_; });
         current_ = &batches_[emptied_ % BatchCount];
@@ -79,8 +123,10 @@ void TokenizingReader::ThreadMain() {
 }
 
 TokenizingReader::Batch* TokenizingReader::TakeEmptyBatch() {
+    const auto ready = [&] { return filled_ - emptied_ < BatchCount || StopRequested(); };
+    SpinUntil(ready);
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return filled_ - emptied_ < BatchCount || StopRequested(); });
+    changed_.wait(lock, ready);
     if (StopRequested()) {
         return nullptr;
     }

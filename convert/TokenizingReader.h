@@ -93,10 +93,12 @@ class TokenizingReader {
     InputFile* input_ = nullptr;  // from Start to Stop
     bool busy_ = false;           // the thread is reading input_
     bool exit_ = false;
-    std::atomic<bool> stop_{false};
+    // Read once per chunk by the thread: kept off the lines that the hand-over writes.
+    alignas(64) std::atomic<bool> stop_{false};
     // Batches filled and emptied so far for this file; batch i lives in batches_[i % BatchCount].
-    std::size_t filled_ = 0;
-    std::size_t emptied_ = 0;
+    // Changed under mutex_, read without it while a thread waits for the other by spinning.
+    alignas(64) std::atomic<std::size_t> filled_{0};
+    std::atomic<std::size_t> emptied_{0};
 
     // The job's side: the batch it is taking chunks from.
     Batch* current_ = nullptr;
