@@ -56,19 +56,26 @@ std::size_t InputFile::Read(std::uint8_t* destination, std::size_t count) {
     std::size_t copied = 0;
     while (copied < count) {
         if (begin_ == end_) {
+            // A request for a whole buffer or more goes straight to its destination.
+            const bool direct = count - copied >= InputBufferSize;
+            std::uint8_t* const target = direct ? destination + copied : buffer_.get();
             ssize_t got;
             do {
-                got = ::read(fd_, buffer_.get(), InputBufferSize);
+                got = ::read(fd_, target, InputBufferSize);
             } while (got < 0 && errno == EINTR);
             if (got < 0) {
                 throw FileException(MakeError(FileError::Operation::Read, errno, path_));
             }
-            begin_ = 0;
-            end_ = static_cast<std::size_t>(got);
             if (got == 0) {
                 // A later call may find bytes appended meanwhile, as a plain read would.
                 break;
             }
+            if (direct) {
+                copied += static_cast<std::size_t>(got);
+                continue;
+            }
+            begin_ = 0;
+            end_ = static_cast<std::size_t>(got);
         }
         const std::size_t take = std::min(count - copied, end_ - begin_);
         std::memcpy(destination + copied, buffer_.get() + begin_, take);

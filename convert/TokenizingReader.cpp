@@ -1,73 +1,13 @@
 #include "convert/TokenizingReader.h"
 
-#include <chrono>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-namespace {
-
-// How long a thread that waits for the other one spins before it sleeps. The other thread
-// usually delivers within a few tens of microseconds, and waking a sleeping thread costs both of
-// them a system call, once per batch.
-constexpr auto SpinTime = std::chrono::microseconds(200);
-
-inline void CpuRelax() {
-#if defined(__SSE2__)
-    _mm_pause();
-#endif
-}
-
-// Spins until ready() holds or SpinTime has passed; false in the second case. On a single
-// processor spinning would only hold up the thread waited for, so it returns at once.
-template <typename Ready>
-bool SpinUntil(Ready ready) {
-    static const bool worthIt = std::thread::hardware_concurrency() > 1;
-    if (!worthIt) {
-        return ready();
-    }
-    const auto until = std::chrono::steady_clock::now() + SpinTime;
-    for (;;) {
-        for (int i = 0; i < 64; ++i) {
-            if (ready()) {
-                return true;
-            }
-            CpuRelax();
-        }
-        if (std::chrono::steady_clock::now() >= until) {
-            return false;
-        }
-    }
-}
-
-}  // namespace
-
 TokenizingReader::TokenizingReader()
-    : batches_(std::make_unique<Batch[]>(BatchCount)), thread_([this] { ThreadMain(); }) {}
-
-TokenizingReader::~TokenizingReader() {
-    Stop();
-    {
-        std::lock_guard lock(mutex_);
-        exit_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-}
+    : batches_(std::make_unique<Batch[]>(BatchCount)),
+      thread_([this](InputFile& input) { ReadFile(input); }) {}
 
 void TokenizingReader::Start(InputFile& input) {
-    {
-        std::lock_guard lock(mutex_);
-        input_ = &input;
-        busy_ = true;
-        stop_.store(false, std::memory_order_relaxed);
-        filled_ = 0;
-        emptied_ = 0;
-    }
     current_ = nullptr;
     nextChunk_ = 0;
-    changed_.notify_all();
+    thread_.Start(input);
 }
 
 const TokenizedChunk& TokenizingReader::Next() {
@@ -79,70 +19,30 @@ const TokenizedChunk& TokenizingReader::Next() {
             if (current_->readError) {
                 throw FileException(*current_->readError);
             }
-            {
-                std::lock_guard lock(mutex_);
-                ++emptied_;
-                current_ = nullptr;
-            }
-            changed_.notify_all();
+            current_ = nullptr;
+            thread_.EmptyOne();
         }
-        SpinUntil([&] { return filled_ > emptied_; });
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return filled_ > emptied_; });
-        current_ = &batches_[emptied_ % BatchCount];
+        thread_.WaitUntil([&] { return thread_.Used() > 0; });
+        current_ = &batches_[thread_.Emptied() % BatchCount];
         nextChunk_ = 0;
     }
 }
 
 void TokenizingReader::Stop() noexcept {
-    std::unique_lock lock(mutex_);
-    if (input_ == nullptr) {
-        return;
-    }
-    stop_.store(true, std::memory_order_relaxed);
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return !busy_; });
-    input_ = nullptr;
+    thread_.Stop();
     current_ = nullptr;
 }
 
-void TokenizingReader::ThreadMain() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [&] { return exit_ || busy_; });
-        if (exit_) {
-            return;
-        }
-        InputFile& input = *input_;
-        lock.unlock();
-        ReadFile(input);
-        lock.lock();
-        busy_ = false;
-        changed_.notify_all();
-    }
-}
-
 TokenizingReader::Batch* TokenizingReader::TakeEmptyBatch() {
-    const auto ready = [&] { return filled_ - emptied_ < BatchCount || StopRequested(); };
-    SpinUntil(ready);
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, ready);
-    if (StopRequested()) {
+    thread_.WaitUntil([&] { return thread_.Used() < BatchCount || thread_.StopRequested(); });
+    if (thread_.StopRequested()) {
         return nullptr;
     }
-    Batch& batch = batches_[filled_ % BatchCount];
+    Batch& batch = batches_[thread_.Filled() % BatchCount];
     batch.chunkCount = 0;
     batch.recordsUsed = 0;
     batch.readError.reset();
     return &batch;
-}
-
-void TokenizingReader::Publish() {
-    {
-        std::lock_guard lock(mutex_);
-        ++filled_;
-    }
-    changed_.notify_all();
 }
 
 void TokenizingReader::ReadFile(InputFile& input) {
@@ -170,11 +70,13 @@ void TokenizingReader::ReadFile(InputFile& input) {
         return chunk.last;
     };
 
+    // The file's reading runs beside this thread.
+    const ReadAhead::Session session(readAhead_, input);
     bool atEnd = false;
     for (;;) {
         if (batch == nullptr || !batch->HasRoomForChunk()) {
             if (batch != nullptr) {
-                Publish();
+                thread_.FillOne();
             }
             batch = TakeEmptyBatch();
             if (batch == nullptr) {
@@ -184,21 +86,21 @@ void TokenizingReader::ReadFile(InputFile& input) {
         std::size_t bytesRead = 0;
         if (!atEnd) {
             try {
-                bytesRead = input.Read(buffer_.data() + carried,
-                                       static_cast<std::size_t>(ReadBufferSize - carried));
+                bytesRead = readAhead_.Read(buffer_.data() + carried,
+                                            static_cast<std::size_t>(ReadBufferSize - carried));
             } catch (const FileException& failure) {
                 batch->readError = failure.Error();
-                Publish();
+                thread_.FillOne();
                 return;
             }
             carried += static_cast<std::int32_t>(bytesRead);
             atEnd = bytesRead == 0;
         }
         if (tokenize(bytesRead)) {
-            Publish();
+            thread_.FillOne();
             return;
         }
-        if (StopRequested()) {
+        if (thread_.StopRequested()) {
             return;
         }
     }

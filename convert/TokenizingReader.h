@@ -1,18 +1,16 @@
 #pragma once
 
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
-#include <thread>
 
 #include "convert/FileError.h"
+#include "convert/FileThread.h"
 #include "convert/OsFile.h"
+#include "convert/ReadAhead.h"
 #include "devlog/LogTokenizer.h"
 
 // The results of one Tokenize call of the chunk loop.
@@ -33,9 +31,6 @@ struct TokenizedChunk {
 class TokenizingReader {
   public:
     TokenizingReader();
-    ~TokenizingReader();
-    TokenizingReader(const TokenizingReader&) = delete;
-    TokenizingReader& operator=(const TokenizingReader&) = delete;
 
     // Begins on input, open at its start, which belongs to the reader until Stop.
     void Start(InputFile& input);
@@ -77,32 +72,18 @@ class TokenizingReader {
         }
     };
 
-    void ThreadMain();
     void ReadFile(InputFile& input);
     // Waits for an empty batch; nullptr when told to stop.
     Batch* TakeEmptyBatch();
-    void Publish();
-    bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
 
     std::unique_ptr<Batch[]> batches_;
+    ReadAhead readAhead_;
     // The job's 1024-byte buffer, with the room past it that TokenizePadded reads.
     std::array<std::uint8_t, ReadBufferSize + TokenizePadding> buffer_{};
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    InputFile* input_ = nullptr;  // from Start to Stop
-    bool busy_ = false;           // the thread is reading input_
-    bool exit_ = false;
-    // Read once per chunk by the thread: kept off the lines that the hand-over writes.
-    alignas(64) std::atomic<bool> stop_{false};
-    // Batches filled and emptied so far for this file; batch i lives in batches_[i % BatchCount].
-    // Changed under mutex_, read without it while a thread waits for the other by spinning.
-    alignas(64) std::atomic<std::size_t> filled_{0};
-    std::atomic<std::size_t> emptied_{0};
 
     // The job's side: the batch it is taking chunks from.
     Batch* current_ = nullptr;
     std::size_t nextChunk_ = 0;
 
-    std::thread thread_;
+    FileThread thread_;
 };

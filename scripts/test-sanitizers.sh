@@ -28,6 +28,6 @@ if ninja -C "$root/build-tsan" -t query RunTest >/dev/null 2>&1; then
 fi
 cmake --build "$root/build-tsan" -j "$(nproc)" --target "${threading[@]}"
 # Of the core tests, the job's: the loop that the window runs on its worker thread.
-GTEST_FILTER='ConversionJob*:CsvJob*:FaultInjection*' \
+GTEST_FILTER='ConversionJob*:CsvJob*:FaultInjection*:ReadAhead*' \
     ctest --test-dir "$root/build-tsan" --output-on-failure -j 2 \
     -R "^($(IFS='|'; echo "${threading[*]}"))\$"
