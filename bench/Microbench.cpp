@@ -21,34 +21,48 @@ constexpr std::uint64_t LogSeed = 1;
 constexpr std::uint64_t TokenizerLogBytes = 64ull << 20;
 constexpr std::uint64_t FormatterLogBytes = 4ull << 20;
 
-// Feeds the whole log through TokenizePadded exactly as the conversion job does: each call gets the
-// carried bytes followed by as many new bytes as fit the 1024-byte buffer, and after the end one
-// more call on what is left. Calls visit(records, count) after each call.
+// A generated log with the readable room after it that TokenizeInPlace needs.
+struct PaddedLog {
+    std::vector<std::uint8_t> bytes;
+    std::size_t size;
+};
+
+PaddedLog MakePaddedLog(LogProfile profile, std::uint64_t size) {
+    PaddedLog log{DeviceLogBytes(profile, LogSeed, size), 0};
+    log.size = log.bytes.size();
+    log.bytes.resize(log.size + TokenizePadding);
+    return log;
+}
+
+// Feeds the whole log through TokenizeInPlace exactly as the conversion job does: each call sees
+// the bytes the last one left, followed by as many new bytes as fill the 1024-byte buffer, and
+// after the end the calls go on while they consume bytes. Calls visit(records, count) after
+// each call.
 template <typename Visit>
-void TokenizeLog(const std::vector<std::uint8_t>& log, Visit visit) {
-    std::array<std::uint8_t, ReadBufferSize + TokenizePadding> buffer{};
+void TokenizeLog(const PaddedLog& log, Visit visit) {
     RecordArray records{};
-    std::int32_t carried = 0;
     std::uint32_t skippedRecords = 0;
     std::uint64_t skippedBytes = 0;
-    std::size_t offset = 0;
+    std::size_t position = 0;
+    std::int32_t carried = 0;
     for (;;) {
-        const std::size_t n =
-            std::min(static_cast<std::size_t>(ReadBufferSize - carried), log.size() - offset);
-        std::memcpy(buffer.data() + carried, log.data() + offset, n);
-        offset += n;
-        carried += static_cast<std::int32_t>(n);
-        const int count =
-            TokenizePadded(buffer.data(), carried, records, skippedRecords, skippedBytes);
+        const auto length = static_cast<std::int32_t>(
+            std::min(static_cast<std::size_t>(ReadBufferSize), log.size - position));
+        std::int32_t consumed = 0;
+        const int count = TokenizeInPlace(log.bytes.data() + position, length, consumed, records,
+                                          skippedRecords, skippedBytes);
         visit(records, count);
-        if (n == 0) {
+        const bool nothingRead = length == carried;
+        position += static_cast<std::size_t>(consumed);
+        carried = length - consumed;
+        if (nothingRead && (carried == 0 || consumed == 0)) {
             return;
         }
     }
 }
 
 void TokenizeProfile(benchmark::State& state, LogProfile profile) {
-    const std::vector<std::uint8_t> log = DeviceLogBytes(profile, LogSeed, TokenizerLogBytes);
+    const PaddedLog log = MakePaddedLog(profile, TokenizerLogBytes);
     std::uint64_t records = 0;
     for (auto _ : state) {
         TokenizeLog(log, [&](const RecordArray& array, int count) {
@@ -56,7 +70,7 @@ void TokenizeProfile(benchmark::State& state, LogProfile profile) {
             records += static_cast<std::uint64_t>(count);
         });
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size));
     state.counters["records"] =
         benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
@@ -65,7 +79,7 @@ void TokenizeProfile(benchmark::State& state, LogProfile profile) {
 const std::vector<SampleRecord>& MixedRecords() {
     static const std::vector<SampleRecord> records = [] {
         std::vector<SampleRecord> all;
-        TokenizeLog(DeviceLogBytes(LogProfile::Mixed, LogSeed, FormatterLogBytes),
+        TokenizeLog(MakePaddedLog(LogProfile::Mixed, FormatterLogBytes),
                     [&](const RecordArray& array, int count) {
                         all.insert(all.end(), array.begin(), array.begin() + count);
                     });

@@ -9,7 +9,7 @@ ReadAhead::ReadAhead()
 
 void ReadAhead::Start(InputFile& input) {
     current_ = nullptr;
-    offset_ = 0;
+    position_ = 0;
     thread_.Start(input);
 }
 
@@ -18,32 +18,32 @@ void ReadAhead::Stop() noexcept {
     current_ = nullptr;
 }
 
-std::size_t ReadAhead::Read(std::uint8_t* destination, std::size_t count) {
-    std::size_t copied = 0;
-    while (copied < count) {
-        if (current_ == nullptr) {
-            thread_.WaitUntil([&] { return thread_.Used() > 0; });
-            current_ = &blocks_[thread_.Emptied() % BlockCount];
-            offset_ = 0;
-        }
-        const std::size_t take = std::min(count - copied, current_->size - offset_);
-        std::memcpy(destination + copied, current_->bytes.get() + offset_, take);
-        offset_ += take;
-        copied += take;
-        if (offset_ < current_->size) {
-            continue;
-        }
-        // The last block stays, so that later calls see the end or the failure again.
-        if (current_->error) {
-            throw FileException(*current_->error);
-        }
-        if (current_->last) {
-            break;
-        }
-        current_ = nullptr;
-        thread_.EmptyOne([](std::size_t used) { return BlockCount - used == WakeAtFree; });
+std::span<const std::uint8_t> ReadAhead::Peek(std::size_t count) {
+    if (current_ == nullptr) {
+        thread_.WaitUntil([&] { return thread_.Used() > 0; });
+        current_ = &blocks_[thread_.Emptied() % BlockCount];
+        position_ = CarryRoom;
     }
-    return copied;
+    // The last block stays, so that later calls see the end or the failure again.
+    while (current_->End() - position_ < count && !current_->last) {
+        NextBlock();
+    }
+    if (current_->error) {
+        throw FileException(*current_->error);
+    }
+    return {current_->memory.get() + position_, std::min(count, current_->End() - position_)};
+}
+
+void ReadAhead::NextBlock() {
+    // Held by this side, current_ still counts as used: the next block is filled once two are.
+    thread_.WaitUntil([&] { return thread_.Used() > 1; });
+    Block& next = blocks_[(thread_.Emptied() + 1) % BlockCount];
+    // Less than a Peek's worth, since more was asked for.
+    const std::size_t unread = current_->End() - position_;
+    std::memcpy(next.memory.get() + CarryRoom - unread, current_->memory.get() + position_, unread);
+    current_ = &next;
+    position_ = CarryRoom - unread;
+    thread_.EmptyOne([](std::size_t used) { return BlockCount - used == WakeAtFree; });
 }
 
 void ReadAhead::ReadFile(InputFile& input) {
@@ -59,7 +59,7 @@ void ReadAhead::ReadFile(InputFile& input) {
         Block& block = blocks_[thread_.Filled() % BlockCount];
         block.error.reset();
         try {
-            block.size = input.Read(block.bytes.get(), BlockSize);
+            block.size = input.Read(block.Bytes(), BlockSize);
             // After a short block the next read still tries, as a plain read would, and finds
             // what was appended meanwhile or nothing.
             block.last = block.size == 0;

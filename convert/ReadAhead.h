@@ -4,24 +4,33 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "convert/FileError.h"
 #include "convert/FileThread.h"
 #include "convert/OsFile.h"
 
 // Reads a source on a thread of its own, some blocks ahead of the one thread that takes its
-// bytes, so that the system's copying of them runs beside that thread instead of on it. The bytes
-// and the failures come out as InputFile::Read gives them, up to the first read that finds the
-// end of the file: after that Read gives nothing.
+// bytes, so that the system's copying of them runs beside that thread instead of on it. The taker
+// looks at the bytes where they stand (Peek) and moves on (Advance). The bytes and the failures
+// are those that InputFile::Read gives, up to the first read that finds the end of the file:
+// nothing follows that.
 class ReadAhead {
   public:
+    // The most bytes one Peek shows, and the readable room after them.
+    static constexpr std::size_t MaxPeek = 4096;
+    static constexpr std::size_t PeekPadding = 64;
+
     ReadAhead();
 
     // Begins on input, open at its start, which belongs to the reader until Stop.
     void Start(InputFile& input);
-    // As InputFile::Read: up to count bytes, fewer only at the end of the file; throws
-    // FileException where a read of the file failed, after the bytes before that read.
-    std::size_t Read(std::uint8_t* destination, std::size_t count);
+    // The next `count` (at most MaxPeek) bytes, fewer only at the end of the file, followed by
+    // PeekPadding readable bytes of no meaning. They stay valid until the next Peek, Advance or
+    // Stop. Throws FileException where a read of the bytes failed; so does every later Peek.
+    std::span<const std::uint8_t> Peek(std::size_t count);
+    // Moves past `count` bytes of the last Peek.
+    void Advance(std::size_t count) { position_ += count; }
     // Ends the reading ahead; the input is the caller's again.
     void Stop() noexcept;
 
@@ -46,18 +55,28 @@ class ReadAhead {
     // once per that many blocks instead of once per block.
     static constexpr std::size_t WakeAtFree = BlockCount / 2;
 
+    // A block's bytes start after room for the unread end of the block before, so that a Peek
+    // across the two shows one piece of memory.
+    static constexpr std::size_t CarryRoom = MaxPeek;
+
     struct Block {
-        std::unique_ptr<std::uint8_t[]> bytes = std::make_unique<std::uint8_t[]>(BlockSize);
+        std::unique_ptr<std::uint8_t[]> memory =
+            std::make_unique<std::uint8_t[]>(CarryRoom + BlockSize + PeekPadding);
         std::size_t size = 0;
         bool last = false;               // empty at the end of the file, or the failed read
         std::optional<FileError> error;  // the read after the block's bytes failed
+
+        std::uint8_t* Bytes() { return memory.get() + CarryRoom; }
+        std::size_t End() const { return CarryRoom + size; }
     };
 
+    // Waits for the block after current_ and moves the unread bytes of current_ in front of it.
+    void NextBlock();
     void ReadFile(InputFile& input);
 
     std::unique_ptr<Block[]> blocks_;
-    // The taking side: the block it copies from, and how far.
+    // The taking side: the block it reads, and where in its memory the next byte stands.
     Block* current_ = nullptr;
-    std::size_t offset_ = 0;
+    std::size_t position_ = 0;
     FileThread thread_;
 };

@@ -46,19 +46,25 @@ TokenizingReader::Batch* TokenizingReader::TakeEmptyBatch() {
 }
 
 void TokenizingReader::ReadFile(InputFile& input) {
+    // The bytes the last call left: they begin the next call's window, as they would stand at
+    // the start of the plain loop's buffer.
     std::int32_t carried = 0;
     std::uint32_t skippedRecords = 0;
     std::uint64_t skippedBytes = 0;
     Batch* batch = nullptr;
 
-    // One Tokenize call on the buffer, its results kept as the batch's next chunk. After the end
-    // of the file, true when the call left the buffer as it was or emptied it: nothing follows.
-    auto tokenize = [&](std::size_t bytesRead) {
-        const std::int32_t given = carried;
+    // One call on the window, its results kept as the batch's next chunk. After the end of the
+    // file, true when the call consumed all or nothing: nothing follows.
+    auto tokenize = [&](std::span<const std::uint8_t> window) {
+        const auto given = static_cast<std::int32_t>(window.size());
+        const auto bytesRead = static_cast<std::size_t>(given - carried);
         const std::span<SampleRecord, MaxRecordsPerCall> slots(
             batch->records.data() + batch->recordsUsed, MaxRecordsPerCall);
+        std::int32_t consumed = 0;
         const int count =
-            TokenizePadded(buffer_.data(), carried, slots, skippedRecords, skippedBytes);
+            TokenizeInPlace(window.data(), given, consumed, slots, skippedRecords, skippedBytes);
+        readAhead_.Advance(static_cast<std::size_t>(consumed));
+        carried = given - consumed;
         TokenizedChunk& chunk = batch->chunks[batch->chunkCount++];
         chunk.records = {slots.data(), static_cast<std::size_t>(count)};
         chunk.bytesRead = bytesRead;
@@ -70,9 +76,8 @@ void TokenizingReader::ReadFile(InputFile& input) {
         return chunk.last;
     };
 
-    // The file's reading runs beside this thread.
+    // The file's reading runs beside this thread; the calls read its bytes where they stand.
     const ReadAhead::Session session(readAhead_, input);
-    bool atEnd = false;
     for (;;) {
         if (batch == nullptr || !batch->HasRoomForChunk()) {
             if (batch != nullptr) {
@@ -83,20 +88,17 @@ void TokenizingReader::ReadFile(InputFile& input) {
                 return;
             }
         }
-        std::size_t bytesRead = 0;
-        if (!atEnd) {
-            try {
-                bytesRead = readAhead_.Read(buffer_.data() + carried,
-                                            static_cast<std::size_t>(ReadBufferSize - carried));
-            } catch (const FileException& failure) {
-                batch->readError = failure.Error();
-                thread_.FillOne();
-                return;
-            }
-            carried += static_cast<std::int32_t>(bytesRead);
-            atEnd = bytesRead == 0;
+        // The carried bytes and as many new ones as fill the job's buffer; after the end of
+        // the file, the carried bytes alone.
+        std::span<const std::uint8_t> window;
+        try {
+            window = readAhead_.Peek(ReadBufferSize);
+        } catch (const FileException& failure) {
+            batch->readError = failure.Error();
+            thread_.FillOne();
+            return;
         }
-        if (tokenize(bytesRead)) {
+        if (tokenize(window)) {
             thread_.FillOne();
             return;
         }

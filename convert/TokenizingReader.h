@@ -78,8 +78,8 @@ class TokenizingReader {
 
     std::unique_ptr<Batch[]> batches_;
     ReadAhead readAhead_;
-    // The job's 1024-byte buffer, with the room past it that TokenizePadded reads.
-    std::array<std::uint8_t, ReadBufferSize + TokenizePadding> buffer_{};
+    static_assert(ReadBufferSize <= ReadAhead::MaxPeek &&
+                  TokenizePadding <= ReadAhead::PeekPadding);
 
     // The job's side: the batch it is taking chunks from.
     Batch* current_ = nullptr;

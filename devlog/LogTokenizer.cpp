@@ -535,10 +535,11 @@ void SwapBinaryRecord(SampleRecord& record) {
 
 namespace {
 
-int TokenizeCall(std::uint8_t* buffer, std::int32_t& length, std::int32_t padding,
-                 std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
-                 std::uint64_t& skippedBytes) {
-    const std::int32_t end = length;
+// The call on buffer[0, end), which it only reads; returns the number of bytes consumed, from
+// the first of those it could not finish yet on, or end.
+std::int32_t TokenizeCall(const std::uint8_t* buffer, std::int32_t end, std::int32_t padding,
+                          std::span<SampleRecord, MaxRecordsPerCall> records, int& count,
+                          std::uint32_t& skippedRecords, std::uint64_t& skippedBytes) {
     CallState call{buffer, end, end + padding, records, 0, skippedRecords, skippedBytes};
     // Before wholeEnd every prefix fits in full, so a prefix right at the scan position is found
     // without the general search.
@@ -568,17 +569,10 @@ int TokenizeCall(std::uint8_t* buffer, std::int32_t& length, std::int32_t paddin
             break;
         }
     }
-    if (stop < end) {
-        if (stop > 0) {
-            std::memmove(buffer, buffer + stop, static_cast<std::size_t>(end - stop));
-        }
-        length = end - stop;
-    } else {
-        length = 0;
-    }
     skippedRecords = call.skippedRecords;
     skippedBytes = call.skippedBytes;
-    return call.count;
+    count = call.count;
+    return stop < end ? stop : end;
 }
 
 }  // namespace
@@ -586,11 +580,21 @@ int TokenizeCall(std::uint8_t* buffer, std::int32_t& length, std::int32_t paddin
 int Tokenize(std::uint8_t* buffer, std::int32_t& length,
              std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
              std::uint64_t& skippedBytes) {
-    return TokenizeCall(buffer, length, 0, records, skippedRecords, skippedBytes);
+    int count = 0;
+    const std::int32_t consumed =
+        TokenizeCall(buffer, length, 0, records, count, skippedRecords, skippedBytes);
+    if (consumed > 0 && consumed < length) {
+        std::memmove(buffer, buffer + consumed, static_cast<std::size_t>(length - consumed));
+    }
+    length -= consumed;
+    return count;
 }
 
-int TokenizePadded(std::uint8_t* buffer, std::int32_t& length,
-                   std::span<SampleRecord, MaxRecordsPerCall> records,
-                   std::uint32_t& skippedRecords, std::uint64_t& skippedBytes) {
-    return TokenizeCall(buffer, length, TokenizePadding, records, skippedRecords, skippedBytes);
+int TokenizeInPlace(const std::uint8_t* window, std::int32_t length, std::int32_t& consumed,
+                    std::span<SampleRecord, MaxRecordsPerCall> records,
+                    std::uint32_t& skippedRecords, std::uint64_t& skippedBytes) {
+    int count = 0;
+    consumed =
+        TokenizeCall(window, length, TokenizePadding, records, count, skippedRecords, skippedBytes);
+    return count;
 }

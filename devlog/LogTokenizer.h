@@ -18,16 +18,17 @@ int Tokenize(std::uint8_t* buffer, std::int32_t& length,
              std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
              std::uint64_t& skippedBytes);
 
-// Bytes past the valid data that TokenizePadded may read. It never writes them, and what they
+// Bytes past the valid data that TokenizeInPlace may read. It never writes them, and what they
 // hold makes no difference to its results.
 inline constexpr std::int32_t TokenizePadding = 64;
 
-// Tokenize for a buffer with TokenizePadding readable bytes after buffer[length]: the same
-// results, found faster near the end of the valid data, where Tokenize falls back to reading
-// byte by byte.
-int TokenizePadded(std::uint8_t* buffer, std::int32_t& length,
-                   std::span<SampleRecord, MaxRecordsPerCall> records,
-                   std::uint32_t& skippedRecords, std::uint64_t& skippedBytes);
+// Tokenize on window[0, length) where it stands, with TokenizePadding readable bytes after it:
+// the same records and counters, found faster near the end of the valid data, and nothing is
+// moved. consumed is the number of bytes done with; the rest, which Tokenize would have moved
+// to the buffer's start, begins the next call's window.
+int TokenizeInPlace(const std::uint8_t* window, std::int32_t length, std::int32_t& consumed,
+                    std::span<SampleRecord, MaxRecordsPerCall> records,
+                    std::uint32_t& skippedRecords, std::uint64_t& skippedBytes);
 
 // Milliseconds since 0:00 of a clock value hhmmssmmm; no part is checked for its range.
 std::int32_t ClockTimeToMs(std::int32_t clock);

@@ -190,7 +190,7 @@ class ChunkedStream {
         }
 
         // Before the reference call, which moves the bytes given.
-        ComparePadded(given, count, skippedRecords, skippedBytes);
+        CompareInPlace(given, count, skippedRecords, skippedBytes);
         CompareWithReference(given, count, skippedRecords, skippedBytes);
     }
 
@@ -215,10 +215,11 @@ class ChunkedStream {
         }
     }
 
-    // The job's form of the call, whose padding holds the log's next bytes here (as stale reads
-    // leave them), must give the same results; reads past the padding are reported.
-    void ComparePadded(std::int32_t given, int count, std::uint32_t skippedRecords,
-                       std::uint64_t skippedBytes) {
+    // The job's form of the call, on the bytes where they stand, with the log's next bytes (as
+    // the job's reading leaves them) in the room after them, must give the same results; reads
+    // past that room are reported.
+    void CompareInPlace(std::int32_t given, int count, std::uint32_t skippedRecords,
+                        std::uint64_t skippedBytes) {
         std::copy_n(before_.begin(), given, padded_.begin());
         const std::size_t next = std::min<std::size_t>(TokenizePadding, log_.size() - position_);
         std::copy_n(log_.begin() + static_cast<std::ptrdiff_t>(position_), next,
@@ -226,18 +227,20 @@ class ChunkedStream {
         std::fill_n(padded_.begin() + given + static_cast<std::ptrdiff_t>(next),
                     TokenizePadding - static_cast<std::int32_t>(next), std::uint8_t{0x0A});
         const std::int32_t readable = given + TokenizePadding;
-        std::int32_t length = given;
-        std::uint32_t paddedSkippedRecords = 0;
-        std::uint64_t paddedSkippedBytes = 0;
+        std::int32_t consumed = -1;
+        std::uint32_t inPlaceSkippedRecords = 0;
+        std::uint64_t inPlaceSkippedBytes = 0;
         ASAN_POISON_MEMORY_REGION(padded_.data() + readable, padded_.size() - readable);
-        const int paddedCount = TokenizePadded(padded_.data(), length, paddedRecords_,
-                                               paddedSkippedRecords, paddedSkippedBytes);
+        const int inPlaceCount = TokenizeInPlace(padded_.data(), given, consumed, inPlaceRecords_,
+                                                 inPlaceSkippedRecords, inPlaceSkippedBytes);
         ASAN_UNPOISON_MEMORY_REGION(padded_.data(), padded_.size());
-        Check(paddedCount == count && length == carried_ &&
-                  paddedSkippedRecords == skippedRecords && paddedSkippedBytes == skippedBytes,
-              "the padded call's counts differ");
+        Check(inPlaceCount == count && given - consumed == carried_ &&
+                  inPlaceSkippedRecords == skippedRecords && inPlaceSkippedBytes == skippedBytes,
+              "the in-place call's counts differ");
+        Check(std::equal(padded_.begin(), padded_.begin() + given, before_.begin()),
+              "the in-place call changed its input");
         for (int i = 0; i < count; ++i) {
-            Check(SameRecord(paddedRecords_[i], records_[i]), "a padded call's record differs");
+            Check(SameRecord(inPlaceRecords_[i], records_[i]), "an in-place call's record differs");
         }
     }
 
@@ -250,7 +253,7 @@ class ChunkedStream {
     RecordArray records_{};
     RecordArray referenceRecords_{};
     std::array<std::uint8_t, ReadBufferSize + TokenizePadding> padded_{};
-    RecordArray paddedRecords_{};
+    RecordArray inPlaceRecords_{};
     StreamResult result_;
 };
 

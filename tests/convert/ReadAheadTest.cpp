@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert/ReadAhead.h"
@@ -20,15 +23,21 @@ std::string Numbered(std::size_t size) {
     return text;
 }
 
-// Everything Read gives, in requests of the given sizes in turn, up to the first short one.
-std::string ReadAll(ReadAhead& reader, const std::vector<std::size_t>& sizes) {
+// Everything the reader shows, taking `step` bytes of each Peek of `peek` bytes in turn,
+// until a Peek shows fewer than asked for; that rest is taken whole. Each Peek's room after its
+// bytes is read, so that a sanitizer sees if it is missing.
+std::string ReadAll(ReadAhead& reader,
+                    const std::vector<std::pair<std::size_t, std::size_t>>& steps) {
     std::string all;
     for (std::size_t i = 0;; ++i) {
-        const std::size_t want = sizes[i % sizes.size()];
-        std::string part(want, '\0');
-        const std::size_t got = reader.Read(reinterpret_cast<std::uint8_t*>(part.data()), want);
-        all.append(part, 0, got);
-        if (got < want) {
+        const auto [peek, step] = steps[i % steps.size()];
+        const std::span<const std::uint8_t> bytes = reader.Peek(peek);
+        volatile std::uint8_t room = bytes.data()[bytes.size() + ReadAhead::PeekPadding - 1];
+        (void)room;
+        const std::size_t taken = bytes.size() < peek ? bytes.size() : std::min(step, peek);
+        all.append(reinterpret_cast<const char*>(bytes.data()), taken);
+        reader.Advance(taken);
+        if (bytes.size() < peek) {
             return all;
         }
     }
@@ -39,23 +48,24 @@ void OpenOrFail(InputFile& input, const std::string& path) {
     ASSERT_TRUE(input.Open(path, error)) << path;
 }
 
-TEST(ReadAheadTest, GivesEveryByteOnceInOrderWhateverTheRequestSizes) {
+TEST(ReadAheadTest, ShowsEveryByteOnceInOrderWhateverThePeeksAndSteps) {
     TempDir dir;
     ReadAhead reader;  // one thread for all the files, as in a run
-    const std::vector<std::vector<std::size_t>> requests = {
-        {1024}, {1, 7, 1023, 3000}, {64 * 1024}, {200 * 1024, 5}};
+    // Whole peeks, peeks taken in part (so that they reach across blocks with bytes left
+    // over), and nothing taken at all between two peeks.
+    const std::vector<std::vector<std::pair<std::size_t, std::size_t>>> steps = {
+        {{1024, 1024}}, {{1024, 1000}, {7, 3}}, {{ReadAhead::MaxPeek, 4000}, {1, 0}, {300, 299}}};
     // Empty, within one block, exactly 16 blocks (the whole ring), and more than the ring.
     for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, std::size_t{1} << 20,
                                    (std::size_t{5} << 20) + 12345}) {
         const std::string content = Numbered(size);
         WriteFile(dir / "source", content);
-        for (const auto& sizes : requests) {
+        for (const auto& stepList : steps) {
             InputFile input;
             OpenOrFail(input, dir / "source");
             const ReadAhead::Session session(reader, input);
-            EXPECT_EQ(ReadAll(reader, sizes), content) << size << " bytes";
-            std::uint8_t byte = 0;
-            EXPECT_EQ(reader.Read(&byte, 1), 0u) << "the end stays the end";
+            EXPECT_EQ(ReadAll(reader, stepList), content) << size << " bytes";
+            EXPECT_TRUE(reader.Peek(10).empty()) << "the end stays the end";
         }
     }
 }
@@ -71,14 +81,14 @@ TEST(ReadAheadTest, StoppingHalfWayLeavesTheReaderReadyForTheNextFile) {
         InputFile input;
         OpenOrFail(input, dir / "first");
         const ReadAhead::Session session(reader, input);
-        std::string part(5000, '\0');
-        ASSERT_EQ(reader.Read(reinterpret_cast<std::uint8_t*>(part.data()), part.size()), 5000u);
-        EXPECT_EQ(part, first.substr(0, 5000));
+        const std::span<const std::uint8_t> bytes = reader.Peek(4000);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), first.substr(0, 4000));
+        reader.Advance(4000);
     }
     InputFile input;
     OpenOrFail(input, dir / "second");
     const ReadAhead::Session session(reader, input);
-    EXPECT_EQ(ReadAll(reader, {4096}), second);
+    EXPECT_EQ(ReadAll(reader, {{1024, 1024}}), second);
 }
 
 TEST(ReadAheadTest, AFailedReadIsReportedWhereItHappenedAndStays) {
@@ -91,10 +101,9 @@ TEST(ReadAheadTest, AFailedReadIsReportedWhereItHappenedAndStays) {
     InputFile input;
     OpenOrFail(input, failing);
     const ReadAhead::Session session(reader, input);
-    std::uint8_t bytes[16];
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            reader.Read(bytes, sizeof bytes);
+            reader.Peek(16);
             ADD_FAILURE() << "no failure reported";
         } catch (const FileException& failure) {
             EXPECT_EQ(failure.Error().code, EIO);

@@ -172,13 +172,15 @@ TEST(TokenizerEquivalenceTest, SingleCallsMatchAtEveryLengthAroundChunkEdges) {
             const auto from = std::span<const std::uint8_t>(log).subspan(offset);
             for (std::size_t length = 0; length <= 160; ++length) {
                 ASSERT_TRUE(SameCall(from.first(length))) << offset << "+" << length;
-                ASSERT_TRUE(SameCall(from.first(length), &TokenizePadded, TokenizePadding))
-                    << "padded " << offset << "+" << length;
+                ASSERT_TRUE(
+                    SameCall(from.first(length), &TokenizeInPlaceAsTokenize, TokenizePadding))
+                    << "in place " << offset << "+" << length;
             }
             for (std::size_t length = 1000; length <= 1040; ++length) {
                 ASSERT_TRUE(SameCall(from.first(length))) << offset << "+" << length;
-                ASSERT_TRUE(SameCall(from.first(length), &TokenizePadded, TokenizePadding))
-                    << "padded " << offset << "+" << length;
+                ASSERT_TRUE(
+                    SameCall(from.first(length), &TokenizeInPlaceAsTokenize, TokenizePadding))
+                    << "in place " << offset << "+" << length;
             }
         }
     }
@@ -200,8 +202,8 @@ TEST(TokenizerEquivalenceTest, ChunkedReadingMatchesCallByCall) {
     for (const Log& log : logs) {
         for (const std::int32_t capacity : {ReadBufferSize, 97, 2000}) {
             EXPECT_TRUE(SameSteps(log.bytes, capacity)) << log.name << " at " << capacity;
-            EXPECT_TRUE(SameSteps(log.bytes, capacity, &TokenizePadded, TokenizePadding))
-                << log.name << " padded at " << capacity;
+            EXPECT_TRUE(SameSteps(log.bytes, capacity, &TokenizeInPlaceAsTokenize, TokenizePadding))
+                << log.name << " in place at " << capacity;
         }
         // The jobs' buffer size never stalls: a full buffer always gives up at least one byte.
         EXPECT_FALSE(TokenizeStream(log.bytes, ReadBufferSize).stalled) << log.name;

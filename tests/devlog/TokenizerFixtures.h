@@ -32,6 +32,23 @@ using TokenizeFunction = int (*)(std::uint8_t*, std::int32_t&,
                                  std::span<SampleRecord, MaxRecordsPerCall>, std::uint32_t&,
                                  std::uint64_t&);
 
+// TokenizeInPlace in Tokenize's form: the call reads the buffer where it stands, then the bytes
+// it did not consume move to the start, as Tokenize leaves them. The buffer must have
+// TokenizePadding bytes past length.
+inline int TokenizeInPlaceAsTokenize(std::uint8_t* buffer, std::int32_t& length,
+                                     std::span<SampleRecord, MaxRecordsPerCall> records,
+                                     std::uint32_t& skippedRecords, std::uint64_t& skippedBytes) {
+    std::int32_t consumed = -1;
+    const int count =
+        TokenizeInPlace(buffer, length, consumed, records, skippedRecords, skippedBytes);
+    if (consumed < 0 || consumed > length) {
+        return -1;  // no caller expects that
+    }
+    std::memmove(buffer, buffer + consumed, static_cast<std::size_t>(length - consumed));
+    length -= consumed;
+    return count;
+}
+
 // What one Tokenize call left behind.
 struct CallOutcome {
     int result = 0;
