@@ -24,7 +24,7 @@ struct TokenizedChunk {
 };
 
 // Reads a source in the chunk loop's 1024-byte chunks and tokenizes each, on a thread of its
-// own, up to a few hundred chunks ahead of the job, which takes the results in order while it
+// own, up to some two thousand chunks ahead of the job, which takes the results in order while it
 // writes the records of the chunks before. The calls, their chunks and their results are those
 // of the plain loop: read behind the carried bytes, Tokenize, repeat until a read delivers
 // nothing, then Tokenize the rest for as long as that still consumes bytes.
@@ -56,9 +56,11 @@ class TokenizingReader {
 
   private:
     // Chunks are handed over in batches, so the two threads meet once per batch, not per chunk.
+    // Enough batches that neither thread waits for the other where the log's kinds make one of
+    // them briefly slower.
     static constexpr std::size_t BatchRecords = 4096;
     static constexpr std::size_t BatchChunks = 128;
-    static constexpr std::size_t BatchCount = 4;
+    static constexpr std::size_t BatchCount = 16;
 
     struct Batch {
         std::array<SampleRecord, BatchRecords> records{};
