@@ -73,6 +73,12 @@ median() { # numbers on stdin -> their median
     sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# The median over rounds of (time in file a / time in file b), line by line: both files hold
+# one line per round, in round order.
+paired_median() { # a b
+    paste -d ' ' <(cut -d ' ' -f 1 "$1") <(cut -d ' ' -f 1 "$2") | awk '{ print $1 / $2 }' | median
+}
+
 # Runs a command under GNU time; appends "elapsed_us peak_kib" to the case's sample file.
 measure() {
     local samples=$1
@@ -123,6 +129,9 @@ if ((convert)); then
         done
     done
 
+    : >"$scratch/summary"
+    : >"$scratch/pairs"
+    # "x copy" is the median over the rounds of the case's time over the copy's in that round.
     printf '\n%-12s %-10s %10s %10s %8s %10s\n' log case "median s" "MB/s" "x copy" "peak MiB"
     for profile in "${profiles[@]}"; do
         # Every round times each size and case once, so that a change in the machine's load
@@ -148,39 +157,55 @@ if ((convert)); then
         for size in "${sizes[@]}"; do
             stem=$profile-$size
             bytes=$(bytes_of "$size")
-            copy_us=$(cut -d ' ' -f 1 "$scratch/$stem.copy" | median)
             for c in "${cases[@]}"; do
                 us=$(cut -d ' ' -f 1 "$scratch/$stem.$c" | median)
                 peak=$(cut -d ' ' -f 2 "$scratch/$stem.$c" | sort -n | tail -n 1)
-                echo "$stem $c $us $peak" >>"$scratch/summary"
-                awk -v s="$stem" -v c="$c" -v us="$us" -v cp="$copy_us" -v b="$bytes" -v kib="$peak" \
-                    'BEGIN { printf "%-12s %-10s %10.3f %10.0f %8.2f %10.1f\n", s, c, us / 1e6, b / us, us / cp, kib / 1024 }'
+                # Line i of every case's samples is round i: a case is set against the copy of
+                # its own round, so that a host that changes speed between rounds cancels out.
+                ratio=$(paired_median "$scratch/$stem.$c" "$scratch/$stem.copy")
+                echo "$stem $c $us $peak $ratio" >>"$scratch/summary"
+                awk -v s="$stem" -v c="$c" -v us="$us" -v r="$ratio" -v b="$bytes" -v kib="$peak" \
+                    'BEGIN { printf "%-12s %-10s %10.3f %10.0f %8.2f %10.1f\n", s, c, us / 1e6, b / us, r, kib / 1024 }'
             done
         done
+        # The same pairing for the split against the plain CSV and for the sizes against each
+        # other.
+        for size in "${sizes[@]}"; do
+            stem=$profile-$size
+            echo "$stem split-vs-csv $(paired_median "$scratch/$stem.csv-split" "$scratch/$stem.csv")" \
+                >>"$scratch/pairs"
+        done
+        if [[ -f $scratch/$profile-$goal_log_large.copy && -f $scratch/$profile-$goal_log_small.copy ]]; then
+            for c in "${cases[@]}"; do
+                echo "$profile $c-large-vs-small $(paired_median "$scratch/$profile-$goal_log_large.$c" \
+                    "$scratch/$profile-$goal_log_small.$c")" >>"$scratch/pairs"
+            done
+        fi
     done
 
     echo
     echo "Goals (mixed log):"
     awk -v large="mixed-$goal_log_large" -v small="mixed-$goal_log_small" '
-        { t[$1 " " $2] = $3; if ($2 != "copy" && $4 > peak) peak = $4; if ($2 != "copy") seen = 1 }
+        FILENAME ~ /summary$/ { r[$1 " " $2] = $5; if ($2 != "copy") { seen = 1; if ($4 > peak) peak = $4 } }
+        FILENAME ~ /pairs$/ { p[$1 " " $2] = $3 }
         function check(text, ok) { printf "  %-58s %s\n", text, ok ? "met" : "NOT MET" }
         END {
-            cp = t[large " copy"]
-            if (cp) {
-                r = t[large " vantrel"] / cp; check(sprintf("Vantrel %s: %.2f x copy (at most 4)", large, r), r <= 4)
-                r = t[large " csv"] / cp; check(sprintf("CSV %s: %.2f x copy (at most 4.5)", large, r), r <= 4.5)
-                r = t[large " csv-split"] / t[large " csv"]
-                check(sprintf("CSV split %s: %+.1f %% against CSV (at most +5 %%)", large, (r - 1) * 100), r <= 1.05)
+            if ((large " copy") in r) {
+                x = r[large " vantrel"]; check(sprintf("Vantrel %s: %.2f x copy (at most 4)", large, x), x <= 4)
+                x = r[large " csv"]; check(sprintf("CSV %s: %.2f x copy (at most 4.5)", large, x), x <= 4.5)
+                x = p[large " split-vs-csv"]
+                check(sprintf("CSV split %s: %+.1f %% against CSV (at most +5 %%)", large, (x - 1) * 100), x <= 1.05)
             }
-            if (cp && t[small " copy"]) {
-                split("vantrel csv csv-split", names, " ")
-                for (i = 1; i <= 3; ++i) {
-                    r = t[large " " names[i]] / t[small " " names[i]]
-                    check(sprintf("%s: %s time %.2f x the %s time (at most 4.4)", names[i], large, r, small), r <= 4.4)
+            split("vantrel csv csv-split", names, " ")
+            for (i = 1; i <= 3; ++i) {
+                key = "mixed " names[i] "-large-vs-small"
+                if (key in p) {
+                    x = p[key]
+                    check(sprintf("%s: %s time %.2f x the %s time (at most 4.4)", names[i], large, x, small), x <= 4.4)
                 }
             }
             if (seen) check(sprintf("peak resident memory of all conversions: %.1f MiB (below 16)", peak / 1024), peak < 16 * 1024)
-        }' "$scratch/summary"
+        }' "$scratch/summary" "$scratch/pairs"
 fi
 
 if ((micro)); then
