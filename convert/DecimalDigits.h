@@ -74,6 +74,15 @@ class CommaValueTable {
         return out + (entry >> 56);
     }
 
+    // Asks for the entries of some values ahead of their use: the table is larger than the
+    // core's own cache, and which entry a line needs is known only from its values.
+    template <std::size_t N>
+    void Prefetch(const std::array<std::int16_t, N>& values) const {
+        for (const std::int16_t value : values) {
+            __builtin_prefetch(&entries_[static_cast<std::uint16_t>(value)]);
+        }
+    }
+
   private:
     std::array<std::uint64_t, 65536> entries_;
 };

@@ -64,9 +64,10 @@ void WriteRecords(OutputFile& file, std::span<const SampleRecord> records,
     if (recordsWritten == 0 && !records.empty()) {
         WriteHeader(file, records.front().kind);
     }
-    for (const SampleRecord& record : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        PrefetchValueTexts(records, i);
         char* const line = file.Reserve(OutputLineBufferSize);
-        file.Commit(static_cast<std::size_t>(FormatDataLine(record, line) - line));
+        file.Commit(static_cast<std::size_t>(FormatDataLine(records[i], line) - line));
     }
 }
 

@@ -63,7 +63,9 @@ void CsvWriter::StartFile(OutputTarget& target) {
 }
 
 bool CsvWriter::WriteRecords(std::span<const SampleRecord> records) {
-    for (const SampleRecord& record : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const SampleRecord& record = records[i];
+        PrefetchValueTexts(records, i);
         if (options_.rowLimit != 0 && rowsInPiece_ >= options_.rowLimit && !StartNextPiece()) {
             return false;
         }
