@@ -19,6 +19,7 @@ void ReadAhead::Stop() noexcept {
 }
 
 std::span<const std::uint8_t> ReadAhead::Peek(std::size_t count) {
+    count = std::min(count, MaxPeek);  // what the room in front of a block can take
     if (current_ == nullptr) {
         thread_.WaitUntil([&] { return thread_.Used() > 0; });
         current_ = &blocks_[thread_.Emptied() % BlockCount];
