@@ -58,6 +58,9 @@ void ReadAhead::ReadFile(InputFile& input) {
             return;
         }
         Block& block = blocks_[thread_.Filled() % BlockCount];
+        if (block.memory == nullptr) {
+            block.memory = std::make_unique<std::uint8_t[]>(CarryRoom + BlockSize + PeekPadding);
+        }
         block.error.reset();
         try {
             block.size = input.Read(block.Bytes(), BlockSize);

@@ -60,8 +60,8 @@ class ReadAhead {
     static constexpr std::size_t CarryRoom = MaxPeek;
 
     struct Block {
-        std::unique_ptr<std::uint8_t[]> memory =
-            std::make_unique<std::uint8_t[]>(CarryRoom + BlockSize + PeekPadding);
+        // Made when first filled, so that a short file costs no more than it uses.
+        std::unique_ptr<std::uint8_t[]> memory;
         std::size_t size = 0;
         bool last = false;               // empty at the end of the file, or the failed read
         std::optional<FileError> error;  // the read after the block's bytes failed

@@ -1,8 +1,6 @@
 #include "convert/TokenizingReader.h"
 
-TokenizingReader::TokenizingReader()
-    : batches_(std::make_unique<Batch[]>(BatchCount)),
-      thread_([this](InputFile& input) { ReadFile(input); }) {}
+TokenizingReader::TokenizingReader() : thread_([this](InputFile& input) { ReadFile(input); }) {}
 
 void TokenizingReader::Start(InputFile& input) {
     current_ = nullptr;
@@ -23,7 +21,7 @@ const TokenizedChunk& TokenizingReader::Next() {
             thread_.EmptyOne();
         }
         thread_.WaitUntil([&] { return thread_.Used() > 0; });
-        current_ = &batches_[thread_.Emptied() % BatchCount];
+        current_ = batches_[thread_.Emptied() % BatchCount].get();
         nextChunk_ = 0;
     }
 }
@@ -38,7 +36,11 @@ TokenizingReader::Batch* TokenizingReader::TakeEmptyBatch() {
     if (thread_.StopRequested()) {
         return nullptr;
     }
-    Batch& batch = batches_[thread_.Filled() % BatchCount];
+    std::unique_ptr<Batch>& slot = batches_[thread_.Filled() % BatchCount];
+    if (slot == nullptr) {
+        slot = std::make_unique<Batch>();
+    }
+    Batch& batch = *slot;
     batch.chunkCount = 0;
     batch.recordsUsed = 0;
     batch.readError.reset();

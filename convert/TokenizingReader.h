@@ -78,7 +78,8 @@ class TokenizingReader {
     // Waits for an empty batch; nullptr when told to stop.
     Batch* TakeEmptyBatch();
 
-    std::unique_ptr<Batch[]> batches_;
+    // Made when first filled, so that a short file costs no more than it uses.
+    std::array<std::unique_ptr<Batch>, BatchCount> batches_;
     ReadAhead readAhead_;
     static_assert(ReadBufferSize <= ReadAhead::MaxPeek &&
                   TokenizePadding <= ReadAhead::PeekPadding);
