@@ -104,6 +104,10 @@ remove_outputs() {
 cases=(copy vantrel csv csv-split)
 run_case() { # case log stem
     local log=$2 stem=$3
+    # Nothing dirty may be left to write back while a case runs: the system would write it
+    # on the case's time (here it keeps dirty pages for minutes, so a freshly generated log
+    # is written out during the first rounds).
+    sync
     case $1 in
         copy) measure "$scratch/$stem.$1" cp "$log" "$data/$stem.copy" ;;
         vantrel) measure "$scratch/$stem.$1" "$convert_bin" "$log" ;;
@@ -116,6 +120,13 @@ run_case() { # case log stem
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores," \
     "$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)"
 echo "   load before: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+# A virtual machine that reports freed memory to its host gets every page back through a fault
+# on the host: each output written after an earlier one was deleted pays for it, the larger
+# outputs most. Worth knowing when reading the figures.
+reporting=/sys/module/page_reporting/parameters/page_reporting_order
+if [[ -r $reporting ]] && (($(cat "$reporting") <= 10)); then
+    echo "   freed memory is reported to the host (page_reporting_order $(cat "$reporting"))"
+fi
 
 if ((convert)); then
     for profile in "${profiles[@]}"; do
