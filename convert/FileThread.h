@@ -83,3 +83,17 @@ class FileThread {
 
     std::thread thread_;
 };
+
+// Starts a reader that owns a FileThread on a file, and stops it when it leaves scope, however
+// the work with the file ends.
+template <typename Reader>
+class ReadingSession {
+  public:
+    ReadingSession(Reader& reader, InputFile& input) : reader_(reader) { reader_.Start(input); }
+    ~ReadingSession() { reader_.Stop(); }
+    ReadingSession(const ReadingSession&) = delete;
+    ReadingSession& operator=(const ReadingSession&) = delete;
+
+  private:
+    Reader& reader_;
+};

@@ -35,16 +35,7 @@ class ReadAhead {
     void Stop() noexcept;
 
     // Stops the reader when it leaves scope.
-    class Session {
-      public:
-        Session(ReadAhead& reader, InputFile& input) : reader_(reader) { reader_.Start(input); }
-        ~Session() { reader_.Stop(); }
-        Session(const Session&) = delete;
-        Session& operator=(const Session&) = delete;
-
-      private:
-        ReadAhead& reader_;
-    };
+    using Session = ReadingSession<ReadAhead>;
 
   private:
     // Blocks of the input's own read size, so that the file is read at the same offsets as

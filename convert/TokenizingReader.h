@@ -41,18 +41,7 @@ class TokenizingReader {
     void Stop() noexcept;
 
     // Stops the reader when it leaves scope, however the chunk loop ends.
-    class Session {
-      public:
-        Session(TokenizingReader& reader, InputFile& input) : reader_(reader) {
-            reader_.Start(input);
-        }
-        ~Session() { reader_.Stop(); }
-        Session(const Session&) = delete;
-        Session& operator=(const Session&) = delete;
-
-      private:
-        TokenizingReader& reader_;
-    };
+    using Session = ReadingSession<TokenizingReader>;
 
   private:
     // Chunks are handed over in batches, so the two threads meet once per batch, not per chunk.
