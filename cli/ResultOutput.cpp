@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "fileio/PathOps.h"
 #include "texts/FileErrorText.h"
 #include "texts/ResultRowText.h"
+#include "texts/StatusText.h"
 
 namespace {
 
@@ -88,7 +90,10 @@ std::string ResultTableLine(const FileResult& result) {
 }
 
 std::string ResultJsonLine(const FileResult& result) {
-    const bool counts = ShowsCounts(result.status);
+    // The real counts also where the window leaves a cancelled file's cells empty: a script must
+    // not take the lines of a stopped file's output for none. A failed file's stay 0, as its row
+    // shows: a failed write leaves on disk fewer records than the chunks before it held.
+    const bool counts = result.status != ResultStatus::Error;
     std::string line = "{\"source\":" + JsonString(result.sourcePath);
     line += ",\"destination\":" + JsonString(result.destination);
     line += ",\"pieces\":[";
@@ -104,4 +109,17 @@ std::string ResultJsonLine(const FileResult& result) {
     }
     line += "}\n";
     return line;
+}
+
+std::string NotConvertedTableLine(const std::string& source) {
+    ResultRowCells cells;
+    cells[StatusColumn] = NotConvertedStatusText;
+    cells[SourceNameColumn] = FindFileName(source);
+    return JoinedByTabs(cells);
+}
+
+std::string NotConvertedJsonLine(const std::string& source) {
+    return "{\"source\":" + JsonString(source) +
+           ",\"destination\":\"\",\"pieces\":[],\"status\":" + JsonString(NotConvertedStatusName) +
+           ",\"records\":0,\"skippedRecords\":0,\"skippedBytes\":0}\n";
 }

@@ -10,9 +10,15 @@ std::string ResultTableHeader();
 // One file's row of the table, as the window's results list shows it.
 std::string ResultTableLine(const FileResult& result);
 // One file's JSON object, on one line: source, destination (the last piece), pieces, status,
-// records, skippedRecords, skippedBytes (0 where the window shows no count), and for a failed
-// file "error": the sentence printed on stderr.
+// records, skippedRecords, skippedBytes (what was written and skipped, also for a cancelled
+// file; 0 for a failed one), and for a failed file "error": the sentence printed on stderr.
 std::string ResultJsonLine(const FileResult& result);
+
+// The status name of a file that a stopped run never reached, in JSON.
+inline constexpr std::string_view NotConvertedStatusName = "NotConverted";
+// The table row and the JSON object of such a file: no destination, no counts.
+std::string NotConvertedTableLine(const std::string& source);
+std::string NotConvertedJsonLine(const std::string& source);
 
 // The text as a JSON string literal; bytes that are not UTF-8 become \u00XX.
 std::string JsonString(std::string_view text);

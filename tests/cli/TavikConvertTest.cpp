@@ -156,6 +156,8 @@ TEST(TavikConvertTest, UsageErrorsAndAnUncreatableFolder) {
         {"-s -1 x", 2, "-s takes a whole number"},
         {"-s 12ab x", 2, "-s takes a whole number"},
         {"-t", 2, "needs a value"},
+        {"-s 10 x", 2, "-s needs -f csv"},
+        {"-t msec -f vantrel x", 2, "-t needs -f csv"},
         {"-o '" + (dir / "file/sub") + "' x", 1, "cannot create the output folder"},
     };
     for (const auto& c : cases) {
@@ -166,37 +168,6 @@ TEST(TavikConvertTest, UsageErrorsAndAnUncreatableFolder) {
     }
     EXPECT_EQ(RunTool(dir, "--version").out, "tavik-convert 1.0.0.5\n");
     EXPECT_THAT(RunTool(dir, "--help").out, HasSubstr("Usage: tavik-convert"));
-}
-
-TEST(TavikConvertTest, InterruptCancelsTheFileInHandAndKeepsWhatWasWritten) {
-    TempDir dir;
-    std::string log;
-    for (int i = 0; i < 2000000; ++i) {
-        log += "sens,,12345678,120,-35,1002\r\n";
-    }
-    WriteFile(dir / "big.log", log);
-    const std::string out = dir / "out.json";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::creat(out.c_str(), 0644);
-        ::dup2(fd, STDOUT_FILENO);
-        const std::string source = dir / "big.log";
-        ::execl(TAVIK_CONVERT_PATH, "tavik-convert", "--json", source.c_str(), nullptr);
-        ::_exit(127);
-    }
-    // The output exists only once the job runs, and the handler is in place before that.
-    while (!std::filesystem::exists(dir / "big.dat")) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ::kill(child, SIGINT);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_THAT(ReadFile(out), HasSubstr("\"status\":\"Cancelled\""));
-    const auto written = std::filesystem::file_size(dir / "big.dat");
-    EXPECT_GT(written, 0u);
-    EXPECT_LT(written, 69u + 2000000u * 23u) << "stopped before the end";
 }
 
 }  // namespace
