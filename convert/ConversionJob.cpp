@@ -182,6 +182,13 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         result.records += chunk->records.size();
         bytesRead += chunk->newBytes;
 
+        // A slow source (a FIFO, a serial device) has paused: what it sent goes to the disk now,
+        // and a stop is seen though no byte comes.
+        const bool sourceWaits = work.reader.SourceWaits();
+        if (sourceWaits && !work.outputs.File().Flush()) {
+            return *work.outputs.Failure();
+        }
+
         const int percent = PercentRead(bytesRead, fileLength);
         if (percent != lastPercent) {
             lastPercent = percent;
@@ -191,7 +198,7 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         }
         // After the end of the file the decoder goes on while a step still consumes bytes, so
         // records behind a damaged one in the last chunk are not lost; no abort then.
-        if (chunk->last || (chunk->newBytes > 0 && flags_.m_bAbort)) {
+        if (chunk->last || ((chunk->newBytes > 0 || sourceWaits) && flags_.m_bAbort)) {
             return std::nullopt;
         }
     }

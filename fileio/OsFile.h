@@ -25,18 +25,30 @@ class InputFile {
 
     // Opens for reading; a folder is refused, since it has no bytes to convert.
     bool Open(const std::string& path, FileError& error);
+    // Whether the source delivers its bytes as they come (a FIFO, a pipe, a terminal, a serial
+    // device, a socket) rather than having them all at hand: such a source is read with
+    // ReadArrived. Told at Open.
+    bool IsStream() const { return stream_; }
     // The length when asked; 0 if it cannot be told.
     std::uint64_t Length() const;
     // Up to count bytes; 0 at the end of the file, or when the read failed: ReadError() then
     // tells why (the bytes before the failure, if any, are returned first).
     std::size_t Read(std::uint8_t* destination, std::size_t count);
     const std::optional<FileError>& ReadError() const { return readError_; }
+    // For a stream: waits up to waitMs for bytes, then returns what one read gives, up to count.
+    // 0 at the end of the stream, when the read failed (ReadError()), or with nothingYet set
+    // when no byte came in time or the wait was interrupted by a signal.
+    std::size_t ReadArrived(std::uint8_t* destination, std::size_t count, int waitMs,
+                            bool& nothingYet);
+    // For a stream: whether a read now would return without waiting.
+    bool BytesReady() const;
     void Close() noexcept;
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
 
   private:
     int fd_ = -1;
+    bool stream_ = false;
     std::string path_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t begin_ = 0;
@@ -68,6 +80,9 @@ class OutputFile {
         return next_;
     }
     void Commit(std::size_t size) { next_ += size; }
+    // Writes what is buffered, so that a reader of the file sees it; false (and the error kept)
+    // when that fails.
+    bool Flush() noexcept;
     // Writes what is buffered and closes; false if either fails (the file is closed anyway).
     bool Close();
     // Closes after an error elsewhere: tries to keep what was buffered before any failure,
@@ -79,8 +94,6 @@ class OutputFile {
     const std::string& Path() const { return path_; }
 
   private:
-    // Writes the buffer out; false (and the error kept) when that fails.
-    bool Flush() noexcept;
     // Flushes to make room, or after a failure points next_ at the scratch memory.
     void MakeRoom();
     void Fail(FileError::Operation operation, int code);

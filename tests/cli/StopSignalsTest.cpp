@@ -75,7 +75,7 @@ bool WaitForLines(const std::string& path, std::size_t lines, std::chrono::milli
     return true;
 }
 
-TEST(StopSignalsTest, DISABLED_ExitStatusAndARowForEveryFileWhenStoppedWhileAPipeSendsNothing) {
+TEST(StopSignalsTest, ExitStatusAndARowForEveryFileWhenStoppedWhileAPipeSendsNothing) {
     // The second source is a FIFO that delivers some records and then nothing: they must reach
     // the output while the writer waits, and a signal must end the run though no byte comes.
     const struct {
