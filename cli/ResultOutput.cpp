@@ -10,30 +10,47 @@
 
 namespace {
 
-// Length of the UTF-8 sequence starting at text[i], or 0 when it is not valid UTF-8.
+// Length of the UTF-8 sequence starting at text[i], or 0 when it is not valid UTF-8: overlong
+// forms, surrogates and code points above U+10FFFF are not, as a strict decoder rules.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     std::size_t length;
+    unsigned char secondLow = 0x80;
+    unsigned char secondHigh = 0xBF;
     if (byte < 0x80) {
         return 1;
     } else if (byte >= 0xC2 && byte <= 0xDF) {
         length = 2;
     } else if (byte >= 0xE0 && byte <= 0xEF) {
         length = 3;
+        secondLow = byte == 0xE0 ? 0xA0 : 0x80;
+        secondHigh = byte == 0xED ? 0x9F : 0xBF;
     } else if (byte >= 0xF0 && byte <= 0xF4) {
         length = 4;
+        secondLow = byte == 0xF0 ? 0x90 : 0x80;
+        secondHigh = byte == 0xF4 ? 0x8F : 0xBF;
     } else {
         return 0;
     }
     if (i + length > text.size()) {
         return 0;
     }
-    for (std::size_t k = 1; k < length; ++k) {
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    if (second < secondLow || second > secondHigh) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < length; ++k) {
         if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
             return 0;
         }
     }
     return length;
+}
+
+void AppendUnicodeEscape(std::string& out, unsigned codeUnit) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04x", codeUnit);
+    out.append(escaped);
 }
 
 }  // namespace
@@ -48,19 +65,45 @@ std::string JsonString(std::string_view text) {
             i += length;
             continue;
         }
-        if (byte == '"' || byte == '\\') {
+        if (length == 0) {
+            // A byte of no character, as a lone surrogate: Python's os.fsencode of the string
+            // gives back the exact bytes of the path.
+            AppendUnicodeEscape(out, 0xDC00u + byte);
+        } else if (byte == '"' || byte == '\\') {
             out.push_back('\\');
             out.push_back(static_cast<char>(byte));
-        } else if (byte < 0x20 || length == 0) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out.append(escaped);
+        } else if (byte < 0x20) {
+            AppendUnicodeEscape(out, byte);
         } else {
             out.push_back(static_cast<char>(byte));
         }
         ++i;
     }
     out.push_back('"');
+    return out;
+}
+
+std::string TableCell(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            out.append("\\\\");
+        } else if (byte == '\t') {
+            out.append("\\t");
+        } else if (byte == '\n') {
+            out.append("\\n");
+        } else if (byte == '\r') {
+            out.append("\\r");
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out.append(escaped);
+        } else {
+            out.push_back(c);
+        }
+    }
     return out;
 }
 
@@ -86,7 +129,10 @@ std::string ResultTableHeader() {
 }
 
 std::string ResultTableLine(const FileResult& result) {
-    return JoinedByTabs(MakeResultRowCells(result));
+    ResultRowCells cells = MakeResultRowCells(result);
+    cells[SourceNameColumn] = TableCell(cells[SourceNameColumn]);
+    cells[DestinationColumn] = TableCell(cells[DestinationColumn]);
+    return JoinedByTabs(cells);
 }
 
 std::string ResultJsonLine(const FileResult& result) {
@@ -114,7 +160,7 @@ std::string ResultJsonLine(const FileResult& result) {
 std::string NotConvertedTableLine(const std::string& source) {
     ResultRowCells cells;
     cells[StatusColumn] = NotConvertedStatusText;
-    cells[SourceNameColumn] = FindFileName(source);
+    cells[SourceNameColumn] = TableCell(FindFileName(source));
     return JoinedByTabs(cells);
 }
 

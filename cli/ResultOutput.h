@@ -20,5 +20,10 @@ inline constexpr std::string_view NotConvertedStatusName = "NotConverted";
 std::string NotConvertedTableLine(const std::string& source);
 std::string NotConvertedJsonLine(const std::string& source);
 
-// The text as a JSON string literal; bytes that are not UTF-8 become \u00XX.
+// The text as a JSON string literal. Each byte that is not part of valid UTF-8 becomes a lone
+// surrogate \udc80-\udcff (the convention of Python's os.fsdecode), so that a path that is not
+// UTF-8 stays apart from every other and os.fsencode(value) gives back its exact bytes.
 std::string JsonString(std::string_view text);
+// A name for a cell of the tab-separated table: backslash, tab, newline and the other control
+// bytes escaped (\\, \t, \n, \r, \xNN), so that each row stays one line of six cells.
+std::string TableCell(std::string_view text);

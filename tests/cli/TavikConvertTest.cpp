@@ -170,4 +170,48 @@ TEST(TavikConvertTest, UsageErrorsAndAnUncreatableFolder) {
     EXPECT_THAT(RunTool(dir, "--help").out, HasSubstr("Usage: tavik-convert"));
 }
 
+TEST(TavikConvertTest, NamesThatAreNotUtf8RoundTripThroughJsonAndControlBytesAreEscaped) {
+    TempDir dir;
+    // Latin-1 "bad\xff" and UTF-8 "badÿ" once came out as the same name.
+    for (const char* name : {"bad\xff.log", "bad\xc3\xbf.log", "bad\xe0\x80\x80.log"}) {
+        WriteFile(dir / name, SenbRecord);
+    }
+    const std::string files = "'" + (dir / "bad\xff.log") + "' '" + (dir / "bad\xc3\xbf.log") +
+                              "' '" + (dir / "bad\xe0\x80\x80.log") + "'";
+    const Outcome run = RunTool(dir, "--json -o '" + (dir / "out") + "' " + files);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    WriteFile(dir / "results.json", run.out);
+    // Each value, given back to the system by Python's own convention, names the file itself.
+    const std::string check =
+        "/usr/bin/python3 -c 'import json, os, sys\n"
+        "for line in open(sys.argv[1], encoding=\"utf-8\"):\n"
+        "    row = json.loads(line)\n"
+        "    for key in (\"source\", \"destination\"):\n"
+        "        path = os.fsencode(row[key])\n"
+        "        print(path.hex(), os.path.isfile(path))\n"
+        "' '" +
+        (dir / "results.json") + "' > '" + (dir / "paths.txt") + "'";
+    ASSERT_EQ(std::system(check.c_str()), 0) << run.out;
+    auto hex = [](const std::string& path) {
+        std::string text;
+        for (const unsigned char c : path) {
+            char digits[3];
+            std::snprintf(digits, sizeof digits, "%02x", c);
+            text += digits;
+        }
+        return text;
+    };
+    std::string expected;
+    for (const char* base : {"bad\xff", "bad\xc3\xbf", "bad\xe0\x80\x80"}) {
+        expected += hex(dir / (std::string(base) + ".log")) + " True\n";
+        expected += hex(dir / ("out/" + std::string(base) + ".dat")) + " True\n";
+    }
+    EXPECT_EQ(ReadFile(dir / "paths.txt"), expected);
+
+    WriteFile(dir / "tab\tline\nend\\.log", SenbRecord);
+    const Outcome table = RunTool(dir, "'" + (dir / "tab\tline\nend\\.log") + "'");
+    EXPECT_THAT(table.out, HasSubstr("\n○\ttab\\tline\\nend\\\\.log\t"));
+    EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 2) << table.out;
+}
+
 }  // namespace
