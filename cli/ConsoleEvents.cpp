@@ -47,6 +47,10 @@ void ConsoleEvents::FileFinished(int fileIndex, const FileResult& result) {
                      result.sourcePath.c_str(), StopSignalName(StopSignal()),
                      static_cast<unsigned long long>(result.records), result.destination.c_str());
     }
+    if (result.shrunk) {
+        ClearProgress();
+        std::fprintf(stderr, "tavik-convert: warning: %s\n", WarningText(result).c_str());
+    }
     Print(json_ ? ResultJsonLine(result) : ResultTableLine(result));
     filesDone_ = fileIndex + 1;
     // Unlike the window's list, nothing here can be converted again: what is left after a stop

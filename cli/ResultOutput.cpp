@@ -153,8 +153,20 @@ std::string ResultJsonLine(const FileResult& result) {
     if (result.error) {
         line += ",\"error\":" + JsonString(FileErrorText(*result.error));
     }
+    if (result.shrunk) {
+        line += ",\"warning\":" + JsonString(WarningText(result));
+    }
     line += "}\n";
     return line;
+}
+
+std::string WarningText(const FileResult& result) {
+    if (!result.shrunk) {
+        return {};
+    }
+    return result.sourcePath + ": the file became shorter while it was read (" +
+           std::to_string(result.shrunk->lengthAtOpen) + " bytes when opened, " +
+           std::to_string(result.shrunk->bytesRead) + " read): what followed is not converted";
 }
 
 std::string NotConvertedTableLine(const std::string& source) {

@@ -11,8 +11,12 @@ std::string ResultTableHeader();
 std::string ResultTableLine(const FileResult& result);
 // One file's JSON object, on one line: source, destination (the last piece), pieces, status,
 // records, skippedRecords, skippedBytes (what was written and skipped, also for a cancelled
-// file; 0 for a failed one), and for a failed file "error": the sentence printed on stderr.
+// file; 0 for a failed one), for a failed file "error" and for a source that shrank while it was
+// read "warning": the sentences printed on stderr.
 std::string ResultJsonLine(const FileResult& result);
+
+// The warning about a source that shrank while it was read, or "" when it did not.
+std::string WarningText(const FileResult& result);
 
 // The status name of a file that a stopped run never reached, in JSON.
 inline constexpr std::string_view NotConvertedStatusName = "NotConverted";

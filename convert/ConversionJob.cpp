@@ -198,7 +198,13 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         }
         // After the end of the file the decoder goes on while a step still consumes bytes, so
         // records behind a damaged one in the last chunk are not lost; no abort then.
-        if (chunk->last || ((chunk->newBytes > 0 || sourceWaits) && flags_.m_bAbort)) {
+        if (chunk->last) {
+            if (bytesRead < fileLength) {
+                result.shrunk = ShrunkSource{fileLength, bytesRead};
+            }
+            return std::nullopt;
+        }
+        if ((chunk->newBytes > 0 || sourceWaits) && flags_.m_bAbort) {
             return std::nullopt;
         }
     }

@@ -214,4 +214,34 @@ TEST(TavikConvertTest, NamesThatAreNotUtf8RoundTripThroughJsonAndControlBytesAre
     EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 2) << table.out;
 }
 
+TEST(TavikConvertTest, ASourceCutWhileItIsReadIsWarnedAbout) {
+    TempDir dir;
+    std::string log;
+    for (int i = 0; i < 2000000; ++i) {
+        log += "sens,,12345678,120,-35,1002\r\n";
+    }
+    const std::string source = dir / "big.log";
+    WriteFile(source, log);
+    const std::string out = dir / "out.json";
+    const std::string errPath = dir / "err.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(::creat(out.c_str(), 0644), STDOUT_FILENO);
+        ::dup2(::creat(errPath.c_str(), 0644), STDERR_FILENO);
+        ::execl(TAVIK_CONVERT_PATH, "tavik-convert", "--json", source.c_str(), nullptr);
+        ::_exit(127);
+    }
+    while (!std::filesystem::exists(dir / "big.dat")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(::truncate(source.c_str(), 1'000'000), 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the status is the usual one";
+    const std::string sentence = source + ": the file became shorter while it was read (" +
+                                 std::to_string(log.size()) + " bytes when opened, ";
+    EXPECT_THAT(ReadFile(errPath), HasSubstr("tavik-convert: warning: " + sentence));
+    EXPECT_THAT(ReadFile(out), HasSubstr(",\"warning\":\"" + sentence));
+}
+
 }  // namespace
