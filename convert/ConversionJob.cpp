@@ -161,7 +161,9 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
 std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
     FileWork& work = *work_;
     FileResult& result = work.result;
-    const std::uint64_t fileLength = work.input.Length();
+    // Taken at open: the output's creation comes before this, and the source may change
+    // meanwhile.
+    const std::uint64_t fileLength = work.input.LengthAtOpen();
     std::uint64_t bytesRead = 0;
     int lastPercent = 0;
     // Reading and decoding run ahead on the reader's thread; what the job does with each

@@ -41,6 +41,7 @@ bool InputFile::Open(const std::string& path, FileError& error) {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     // A block device has all its bytes at hand, like a regular file.
     stream_ = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode);
+    lengthAtOpen_ = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     fd_ = fd;
     path_ = path;
     begin_ = end_ = 0;

@@ -31,6 +31,8 @@ class InputFile {
     bool IsStream() const { return stream_; }
     // The length when asked; 0 if it cannot be told.
     std::uint64_t Length() const;
+    // The length when opened (0 for a stream): what a source cut while being read fell short of.
+    std::uint64_t LengthAtOpen() const { return lengthAtOpen_; }
     // Up to count bytes; 0 at the end of the file, or when the read failed: ReadError() then
     // tells why (the bytes before the failure, if any, are returned first).
     std::size_t Read(std::uint8_t* destination, std::size_t count);
@@ -49,6 +51,7 @@ class InputFile {
   private:
     int fd_ = -1;
     bool stream_ = false;
+    std::uint64_t lengthAtOpen_ = 0;
     std::string path_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t begin_ = 0;
