@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "testkit/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 
