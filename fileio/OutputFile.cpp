@@ -1,0 +1,154 @@
+#include "fileio/OutputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+FileError MakeError(FileError::Operation operation, int code, const std::string& path) {
+    return FileError{operation, code, path};
+}
+
+}  // namespace
+
+OutputFile::OutputFile()
+    : buffer_(new char[FileIoBufferSize]),
+      next_(buffer_.get()),
+      end_(buffer_.get() + FileIoBufferSize) {}
+
+OutputFile::~OutputFile() {
+    CloseQuietly();
+}
+
+bool OutputFile::Create(const std::string& path, FileError& error) {
+    CloseQuietly();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = MakeError(FileError::Operation::Create, errno, path);
+        return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    error_.reset();
+    kept_ = 0;
+    next_ = buffer_.get();
+    end_ = buffer_.get() + FileIoBufferSize;
+    return true;
+}
+
+namespace {
+
+// Writes all of [data, data + size); false with the error number when the system refuses.
+bool WriteAll(int fd, const char* data, std::size_t size, std::size_t& done, int& code) {
+    done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(fd, data + done, size - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            code = put < 0 ? errno : ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+}  // namespace
+
+void OutputFile::Fail(FileError::Operation operation, int code) {
+    error_ = MakeError(operation, code, path_);
+    if (scratch_ == nullptr) {
+        scratch_ = std::make_unique<char[]>(FileIoBufferSize);
+    }
+    next_ = scratch_.get();
+    end_ = scratch_.get() + FileIoBufferSize;
+}
+
+bool OutputFile::Flush() noexcept {
+    if (error_) {
+        return false;
+    }
+    const std::size_t used = static_cast<std::size_t>(next_ - buffer_.get());
+    std::size_t done = 0;
+    int code = 0;
+    if (WriteAll(fd_, buffer_.get(), used, done, code)) {
+        next_ = buffer_.get();
+        return true;
+    }
+    // Keep only what did not reach the file, so that nothing is written twice.
+    kept_ = used - done;
+    std::memmove(buffer_.get(), buffer_.get() + done, kept_);
+    Fail(FileError::Operation::Write, code);
+    return false;
+}
+
+void OutputFile::MakeRoom() {
+    if (!Flush()) {
+        next_ = scratch_.get();  // the bytes after a failure go nowhere
+    }
+}
+
+void OutputFile::Write(const void* data, std::size_t size) {
+    if (size > static_cast<std::size_t>(end_ - next_) && !Flush()) {
+        return;
+    }
+    if (error_) {
+        return;
+    }
+    if (size > FileIoBufferSize) {
+        // Larger than the buffer: written through, as a whole.
+        std::size_t done = 0;
+        int code = 0;
+        if (!WriteAll(fd_, static_cast<const char*>(data), size, done, code)) {
+            Fail(FileError::Operation::Write, code);
+        }
+        return;
+    }
+    std::memcpy(next_, data, size);
+    next_ += size;
+}
+
+bool OutputFile::Close() {
+    if (fd_ < 0) {
+        return !error_;
+    }
+    const bool flushed = Flush();
+    const int closed = ::close(fd_);
+    const int closeCode = errno;
+    fd_ = -1;
+    next_ = buffer_.get();
+    end_ = buffer_.get() + FileIoBufferSize;
+    if (!flushed) {
+        return false;
+    }
+    if (closed != 0 && closeCode != EINTR) {
+        error_ = MakeError(FileError::Operation::Close, closeCode, path_);
+        return false;
+    }
+    return true;
+}
+
+void OutputFile::CloseQuietly() noexcept {
+    if (fd_ < 0) {
+        return;
+    }
+    if (error_) {
+        // One more try for what the failed write left.
+        std::size_t done = 0;
+        int code = 0;
+        WriteAll(fd_, buffer_.get(), kept_, done, code);
+    } else {
+        Flush();
+    }
+    ::close(fd_);
+    fd_ = -1;
+    next_ = buffer_.get();
+    end_ = buffer_.get() + FileIoBufferSize;
+}
