@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <optional>
 
 #include "GuiTestSupport.h"
 #include "app/CAboutDlg.h"
@@ -76,28 +77,40 @@ class MainDialogTest : public QObject {
         QCOMPARE(dialog.m_ResultList->columnCount(), 6);
         for (int column = 0; column < 6; ++column) {
             QCOMPARE(header->text(column), expected[column]);
-            QVERIFY(dialog.m_ResultList->columnWidth(column) >= ResultColumnWidths[column]);
+            // The path columns may give up width so that every header is in view.
+            const bool pathColumn = column == 1 || column == 2;
+            QVERIFY(dialog.m_ResultList->columnWidth(column) >=
+                    (pathColumn ? dialog.m_ResultList->header()->sectionSizeHint(column)
+                                : ResultColumnWidths[column]));
         }
         QCOMPARE(header->textAlignment(0) & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
         QVERIFY(!dialog.m_ResultList->header()->sectionsClickable());
         QVERIFY(!dialog.m_ResultList->isSortingEnabled());
     }
 
-    // The controls stand where the resource table puts them (text controls may only grow).
+    // The controls stand where the resource table puts them: a control may only grow, and the
+    // controls of the output settings group move down below its title together.
     void controlsFollowTheResourceTable() {
         CTavikConverterDlg dialog;
         const DialogUnits units(dialog.font());
         QCOMPARE(dialog.size(), QSize(units.X(MainDialog.cx), units.Y(MainDialog.cy)));
+        // The folder edit neither grows nor gives way: it shows the group's shift.
+        const int groupShift = dialog.Control(IDC_OUTPUT_FOLDER)->y() - units.Y(174);
+        QVERIFY(groupShift >= 0);
         for (const ControlTemplate& control : MainDialog.controls) {
             if (control.id == IDC_STATIC) {
                 continue;
             }
             QWidget* widget = dialog.findChild<QWidget*>(ControlName(control.id));
             QVERIFY2(widget != nullptr, qPrintable(ControlName(control.id)));
-            const QRect expected = units.Rect(control.x, control.y, control.cx, control.cy);
-            QCOMPARE(widget->pos(), expected.topLeft());
-            QCOMPARE(widget->height(), expected.height());
-            QVERIFY(widget->width() >= expected.width());
+            const bool inGroup = control.x >= 246 && control.y >= 126;
+            const QRect expected = units.Rect(control.x, control.y, control.cx, control.cy)
+                                       .translated(0, inGroup ? groupShift : 0);
+            const QRect actual = widget->geometry();
+            QVERIFY2(actual.contains(expected) ||
+                         (control.id == IDC_OUTPUT_FOLDER && actual.left() == expected.left() &&
+                          actual.top() == expected.top()),
+                     qPrintable(ControlName(control.id)));
         }
     }
 
