@@ -114,6 +114,26 @@ class MainDialogTest : public QObject {
         }
     }
 
+    // The progress window asks the window manager for no frame, so none can give it a close,
+    // minimise or maximise box; its own caption stands in for the title bar.
+    void progressWindowHasNoWindowButtons() {
+        CTavikConverterDlg dialog;
+        const CProgressDlg& progress = *dialog.m_pProgressDlg;
+        QVERIFY(progress.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(progress.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
+                                           Qt::WindowSystemMenuHint),
+                 Qt::WindowFlags());
+        const auto* caption = progress.findChild<QLabel*>("caption");
+        QVERIFY(caption != nullptr);
+        QCOMPARE(caption->text(), QString("進行状況"));
+        QCOMPARE(progress.windowTitle(), QString("進行状況"));
+        // The caption sits above the client area, which has the template's size.
+        const auto* client = progress.findChild<QWidget*>("client");
+        const DialogUnits units(progress.font());
+        QCOMPARE(client->size(), QSize(units.X(ProgressDialog.cx), units.Y(ProgressDialog.cy)));
+        QVERIFY(caption->geometry().bottom() < client->geometry().top());
+    }
+
     void enableRule_data() {
         QTest::addColumn<int>("entries");
         QTest::addColumn<bool>("selected");
