@@ -97,6 +97,8 @@ void CTavikConverterDlg::OnInitDialog() {
     m_FormatTab->setCurrentIndex(0);
 
     InsertResultColumns();
+    ConnectContextMenus();
+    m_ConvertList->SetEmptyHint(UiText(ConvertListDropHint));
 
     if (m_pProgressDlg == nullptr) {
         m_pProgressDlg = new CProgressDlg(this, [this] { OnAbort(); });

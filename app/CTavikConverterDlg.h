@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "convert/JobWindows.h"
@@ -22,6 +23,7 @@ class CVantrelConvDlg;
 class QMenu;
 class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The main window: the conversion list with Add and Remove, the format tabs with their pages,
 // the output folder settings, Start and Exit, the results list, and the hidden progress window.
@@ -64,6 +66,16 @@ class CTavikConverterDlg : public QDialog, public JobWindows {
 
     // Widens the conversion list's horizontal extent for an entry about to be added.
     void UpdateListExtent(const QString& text);
+
+    // The context menus of a results row and of the conversion list, built afresh for each
+    // request; each item is one line there.
+    std::unique_ptr<QMenu> ResultRowMenu(QTreeWidgetItem* row);
+    std::unique_ptr<QMenu> ConvertListMenu();
+    // Opens the folder of a results row's output in the desktop's file manager; does nothing for
+    // a row whose output is not on disk.
+    void OnOpenOutputFolder(QTreeWidgetItem* row);
+    // The output file of a results row, when there is one on disk.
+    static std::optional<QString> OutputPathOf(const QTreeWidgetItem* row);
 
     template <typename T = QWidget>
     T* Control(int id) const {
@@ -118,6 +130,8 @@ class CTavikConverterDlg : public QDialog, public JobWindows {
   private:
     void OnInitDialog();
     void InsertResultColumns();
+    void ConnectContextMenus();
+    void ShowContextMenu(std::unique_ptr<QMenu> menu, QPoint globalPos);
     bool IsChecked(int id) const;
     Q_INVOKABLE void OnWorkerFinished();
     void OnDestroy();

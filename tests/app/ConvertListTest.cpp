@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -136,6 +137,71 @@ class ConvertListTest : public QObject {
         dialog.OnRemove();
         QCOMPARE(Entries(dialog), QStringList({"/1", "/3"}));
         QVERIFY(!dialog.Control(IDC_REMOVE)->isEnabled());
+    }
+
+    // The Delete key and the list's context menu do what Remove does, only when it could be
+    // pressed.
+    void deleteKeyAndMenuRemoveTheSelection_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Delete key") << true;
+        QTest::newRow("context menu") << false;
+    }
+    void deleteKeyAndMenuRemoveTheSelection() {
+        QFETCH(bool, byKey);
+        CTavikConverterDlg dialog;
+        QVERIFY(ShowAndActivate(dialog));
+        dialog.m_ConvertList->addItems({"/0", "/1", "/2"});
+        dialog.m_ConvertList->setFocus();
+        auto remove = [&] {
+            if (byKey) {
+                QTest::keyClick(dialog.m_ConvertList, Qt::Key_Delete);
+                return;
+            }
+            const auto menu = dialog.ConvertListMenu();
+            QCOMPARE(menu->actions().size(), 1);
+            QCOMPARE(menu->actions()[0]->text(), QString("除外"));
+            QCOMPARE(menu->actions()[0]->isEnabled(), dialog.Control(IDC_REMOVE)->isEnabled());
+            menu->actions()[0]->trigger();
+        };
+        dialog.m_ConvertList->item(1)->setSelected(true);
+        dialog.m_flags.m_bConverting = true;  // Remove is disabled during a run
+        dialog.UpdateControlStates();
+        remove();
+        QCOMPARE(Entries(dialog).size(), 3);
+        dialog.m_flags.m_bConverting = false;
+        dialog.UpdateControlStates();
+        remove();
+        QCOMPARE(Entries(dialog), QStringList({"/0", "/2"}));
+        QVERIFY(!dialog.Control(IDC_REMOVE)->isEnabled());
+    }
+
+    // An empty list shows the hint in its middle; once it has an entry, the middle is blank.
+    void emptyListShowsTheDropHint() {
+        CTavikConverterDlg dialog;
+        QVERIFY(ShowAndActivate(dialog));
+        QCOMPARE(dialog.m_ConvertList->EmptyHint(),
+                 QString("ここにファイルをドロップ、または［追加］"));
+        QWidget* viewport = dialog.m_ConvertList->viewport();
+        const QColor base = viewport->palette().color(QPalette::Base);
+        auto middleIsBlank = [&] {
+            const QRect rect = viewport->rect();
+            const QImage middle =
+                viewport->grab(QRect(0, rect.height() / 3, rect.width(), rect.height() / 3))
+                    .toImage();
+            for (int y = 0; y < middle.height(); ++y) {
+                for (int x = 0; x < middle.width(); ++x) {
+                    if (middle.pixelColor(x, y) != base) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        QVERIFY(!middleIsBlank());
+        dialog.m_ConvertList->addItem("/a");
+        QVERIFY(middleIsBlank());
+        dialog.m_ConvertList->clear();
+        QVERIFY(!middleIsBlank());
     }
 
     void horizontalExtentOnlyGrows() {

@@ -1,0 +1,88 @@
+// What the user does with the results list: open the folder of a row's output (double-click or
+// context menu), and widen the columns.
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "GuiTestSupport.h"
+#include "app/CTavikConverterDlg.h"
+
+// Stands in for the desktop's file manager.
+class FolderOpener : public QObject {
+    Q_OBJECT
+  public:
+    FolderOpener() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+    ~FolderOpener() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> opened;
+  public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
+class ResultListTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void rowWithAnOutputOpensItsFolder() {
+        MessageBoxRecorder boxes;
+        QTemporaryDir temp;
+        const QDir folder(temp.path());
+        CTavikConverterDlg dialog;
+        dialog.m_ConvertList->addItems(
+            {WriteFile(folder, "a.log", "sens,,12345678,1,2,3\r\n"), folder.filePath("gone.log")});
+        dialog.UpdateControlStates();
+        QVERIFY(ShowAndActivate(dialog));
+        dialog.OnStart();
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.IsRunning(); }, 60000));
+        QCOMPARE(dialog.m_ResultList->topLevelItemCount(), 2);
+        QTreeWidgetItem* converted = dialog.m_ResultList->topLevelItem(0);
+        QTreeWidgetItem* failed = dialog.m_ResultList->topLevelItem(1);
+
+        FolderOpener opener;
+        // The context menu's item is there for every row, disabled without an output.
+        for (QTreeWidgetItem* row : {converted, failed}) {
+            const auto menu = dialog.ResultRowMenu(row);
+            QCOMPARE(menu->actions().size(), 1);
+            QAction* open = menu->actions()[0];
+            QCOMPARE(open->text(), QString("フォルダを開く"));
+            QCOMPARE(open->isEnabled(), row == converted);
+            open->trigger();
+        }
+        QCOMPARE(opener.opened, QList<QUrl>({QUrl::fromLocalFile(temp.path())}));
+
+        // A double-click does the same.
+        QWidget* viewport = dialog.m_ResultList->viewport();
+        for (QTreeWidgetItem* row : {converted, failed}) {
+            const QPoint middle = dialog.m_ResultList->visualItemRect(row).center();
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, middle);
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, middle);
+        }
+        QCOMPARE(opener.opened, QList<QUrl>(2, QUrl::fromLocalFile(temp.path())));
+    }
+
+    void columnsKeepTheirWidthsButCanBeWidened() {
+        CTavikConverterDlg dialog;
+        QVERIFY(ShowAndActivate(dialog));
+        QHeaderView* header = dialog.m_ResultList->header();
+        const int before = header->sectionSize(2);
+        for (int column = 0; column < header->count(); ++column) {
+            QCOMPARE(header->sectionResizeMode(column), QHeaderView::Interactive);
+        }
+        // Drag the destination column's right edge outwards.
+        const int edge = header->sectionViewportPosition(2) + before - 1;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 150, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 150, y));
+        QVERIFY2(header->sectionSize(2) > before,
+                 qPrintable(QString::number(header->sectionSize(2))));
+        // A column wider than the list is reached by scrolling sideways.
+        header->resizeSection(2, dialog.m_ResultList->width() * 2);
+        QCoreApplication::processEvents();
+        QVERIFY(dialog.m_ResultList->horizontalScrollBar()->maximum() > 0);
+    }
+};
+
+QTEST_MAIN(ResultListTest)
+#include "ResultListTest.moc"
