@@ -21,8 +21,9 @@ class CProgressDlg : public QDialog {
     // stop.
     CProgressDlg(QWidget* parent, std::function<void()> abort);
 
-    QProgressBar* m_TotalProgress;
-    QProgressBar* m_FileProgress;
+    // The bars over the files of the run and over the bytes of the file in hand.
+    QProgressBar* TotalProgress() const { return m_TotalProgress; }
+    QProgressBar* FileProgress() const { return m_FileProgress; }
 
     void SetSourceText(const QString& text);
     void SetDestinationText(const QString& text);
@@ -37,6 +38,8 @@ class CProgressDlg : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QProgressBar* m_TotalProgress;
+    QProgressBar* m_FileProgress;
     QLabel* m_pCaption;
     QLabel* m_pSourceLabel;
     QLabel* m_pDestinationLabel;

@@ -19,15 +19,16 @@
 #include "app/AppIcon.h"
 #include "app/CAboutDlg.h"
 #include "app/CConvertListBox.h"
+#include "app/CExcelConvDlg.h"
 #include "app/CProgressDlg.h"
 #include "app/CVantrelConvDlg.h"
 #include "app/DialogBuilder.h"
 #include "app/MessageBox.h"
 #include "app/UiText.h"
-#include "convert/ResultRow.h"
-#include "convert/ResultStatus.h"
-#include "csv/CExcelConvDlg.h"
+#include "app/WindowHandOff.h"
 #include "res/Dialogs.h"
+#include "texts/ResultRowText.h"
+#include "texts/StatusText.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ CTavikConverterDlg::CTavikConverterDlg(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_hIcon(AppIcon()) {
+      m_hIcon(AppIcon()),
+      m_pHandOff(new WindowHandOff(m_flags, this)) {
     setObjectName(QStringLiteral("IDD_%1").arg(MainDialog.id));
     setWindowTitle(UiText(MainDialog.caption));
     setFont(DialogFont(MainDialog));
@@ -176,14 +178,12 @@ bool CTavikConverterDlg::IsRunning() const {
 }
 
 void CTavikConverterDlg::UpdateControlStates() {
-    OnWindowThread([this] {
-        UpdateOutputControlStates();
-        const bool idle = !IsRunning();
-        Control(IDC_ADD)->setEnabled(idle);
-        Control(IDC_REMOVE)->setEnabled(idle && !m_ConvertList->selectedItems().isEmpty());
-        Control(IDC_START)->setEnabled(idle && m_ConvertList->count() != 0);
-        Control(IDOK)->setEnabled(idle);
-    });
+    UpdateOutputControlStates();
+    const bool idle = !IsRunning();
+    Control(IDC_ADD)->setEnabled(idle);
+    Control(IDC_REMOVE)->setEnabled(idle && !m_ConvertList->selectedItems().isEmpty());
+    Control(IDC_START)->setEnabled(idle && m_ConvertList->count() != 0);
+    Control(IDOK)->setEnabled(idle);
 }
 
 void CTavikConverterDlg::UpdateOutputControlStates() {

@@ -11,9 +11,9 @@
 #include "app/CConvertListBox.h"
 #include "app/CTavikConverterDlg.h"
 #include "app/UiText.h"
-#include "convert/ResultRow.h"
 #include "res/Strings.h"
 #include "res/resource.h"
+#include "texts/ResultRowText.h"
 
 namespace {
 

@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
     dialog.show();
     Settle();
     bool ok = Save(&dialog, out.filePath("main-vantrel-tab.png"));
-    dialog.m_FormatTab->setCurrentIndex(1);
+    dialog.FormatTab()->setCurrentIndex(1);
     Settle();
     ok = Save(&dialog, out.filePath("main-csv-tab.png")) && ok;
     CAboutDlg about(&dialog);
@@ -63,7 +63,7 @@ int main(int argc, char* argv[]) {
     Settle();
     ok = Save(&about, out.filePath("about-box.png")) && ok;
     about.hide();
-    dialog.m_FormatTab->setCurrentIndex(0);
+    dialog.FormatTab()->setCurrentIndex(0);
 
     // A run over one file of each outcome; the last, large one is pictured half way and then
     // aborted. The error box is answered at once.
@@ -73,23 +73,23 @@ int main(int argc, char* argv[]) {
     const QDir logs(temp.path());
     const QByteArray line = "sens,,12345678,120,-35,1002\r\n";
     const QString big = Write(logs, "walk-0612.log", line.repeated(400000));
-    dialog.m_ConvertList->addItems({Write(logs, "run-0610.log", line.repeated(1200)),
+    dialog.ConvertList()->addItems({Write(logs, "run-0610.log", line.repeated(1200)),
                                     Write(logs, "jump-0611.log", "OK\r\n" + line.repeated(900)),
                                     Write(logs, "idle-0611.log", "OK\r\nOK\r\n"),
                                     logs.filePath("lost-0612.log"), big});
     dialog.UpdateControlStates();
     bool pictured = false;
     QObject::connect(
-        dialog.m_pProgressDlg->m_FileProgress, &QProgressBar::valueChanged, &dialog,
+        dialog.ProgressDlg()->FileProgress(), &QProgressBar::valueChanged, &dialog,
         [&](int percent) {
             if (pictured || percent < 40 ||
-                dialog.m_pProgressDlg->findChild<QLabel*>("IDC_1022")->text() != "変換元：" + big) {
+                dialog.ProgressDlg()->findChild<QLabel*>("IDC_1022")->text() != "変換元：" + big) {
                 return;
             }
             pictured = true;
-            ok = Save(dialog.m_pProgressDlg, out.filePath("progress-window.png")) && ok;
+            ok = Save(dialog.ProgressDlg(), out.filePath("progress-window.png")) && ok;
             ok = Save(&dialog, out.filePath("main-during-run.png")) && ok;
-            dialog.m_pProgressDlg->findChild<QPushButton*>("IDC_1021")->click();
+            dialog.ProgressDlg()->findChild<QPushButton*>("IDC_1021")->click();
         });
     dialog.OnStart();
     while (dialog.IsRunning()) {

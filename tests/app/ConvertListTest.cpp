@@ -108,7 +108,7 @@ class ConvertListTest : public QObject {
                                        "すべてのファイル(*.*)"}));
         QVERIFY(allFilesUnfiltered);
         QCOMPARE(Entries(dialog), QStringList({a_, b_}));
-        QCOMPARE(dialog.m_nFilterIndex, 3);
+        QCOMPARE(dialog.FilterIndex(), 3);
     }
 
     void dropAddsFilesSkipsFoldersAndReportsMissingOnce() {
@@ -129,9 +129,9 @@ class ConvertListTest : public QObject {
 
     void removeDeletesExactlyTheSelectedEntries() {
         CTavikConverterDlg dialog;
-        dialog.m_ConvertList->addItems({"/0", "/1", "/2", "/3", "/4"});
+        dialog.ConvertList()->addItems({"/0", "/1", "/2", "/3", "/4"});
         for (int row : {0, 2, 4}) {
-            dialog.m_ConvertList->item(row)->setSelected(true);
+            dialog.ConvertList()->item(row)->setSelected(true);
         }
         QVERIFY(dialog.Control(IDC_REMOVE)->isEnabled());
         dialog.OnRemove();
@@ -150,11 +150,11 @@ class ConvertListTest : public QObject {
         QFETCH(bool, byKey);
         CTavikConverterDlg dialog;
         QVERIFY(ShowAndActivate(dialog));
-        dialog.m_ConvertList->addItems({"/0", "/1", "/2"});
-        dialog.m_ConvertList->setFocus();
+        dialog.ConvertList()->addItems({"/0", "/1", "/2"});
+        dialog.ConvertList()->setFocus();
         auto remove = [&] {
             if (byKey) {
-                QTest::keyClick(dialog.m_ConvertList, Qt::Key_Delete);
+                QTest::keyClick(dialog.ConvertList(), Qt::Key_Delete);
                 return;
             }
             const auto menu = dialog.ConvertListMenu();
@@ -163,12 +163,12 @@ class ConvertListTest : public QObject {
             QCOMPARE(menu->actions()[0]->isEnabled(), dialog.Control(IDC_REMOVE)->isEnabled());
             menu->actions()[0]->trigger();
         };
-        dialog.m_ConvertList->item(1)->setSelected(true);
-        dialog.m_flags.m_bConverting = true;  // Remove is disabled during a run
+        dialog.ConvertList()->item(1)->setSelected(true);
+        dialog.Flags().m_bConverting = true;  // Remove is disabled during a run
         dialog.UpdateControlStates();
         remove();
         QCOMPARE(Entries(dialog).size(), 3);
-        dialog.m_flags.m_bConverting = false;
+        dialog.Flags().m_bConverting = false;
         dialog.UpdateControlStates();
         remove();
         QCOMPARE(Entries(dialog), QStringList({"/0", "/2"}));
@@ -179,9 +179,9 @@ class ConvertListTest : public QObject {
     void emptyListShowsTheDropHint() {
         CTavikConverterDlg dialog;
         QVERIFY(ShowAndActivate(dialog));
-        QCOMPARE(dialog.m_ConvertList->EmptyHint(),
+        QCOMPARE(dialog.ConvertList()->EmptyHint(),
                  QString("ここにファイルをドロップ、または［追加］"));
-        QWidget* viewport = dialog.m_ConvertList->viewport();
+        QWidget* viewport = dialog.ConvertList()->viewport();
         const QColor base = viewport->palette().color(QPalette::Base);
         auto middleIsBlank = [&] {
             const QRect rect = viewport->rect();
@@ -198,9 +198,9 @@ class ConvertListTest : public QObject {
             return true;
         };
         QVERIFY(!middleIsBlank());
-        dialog.m_ConvertList->addItem("/a");
+        dialog.ConvertList()->addItem("/a");
         QVERIFY(middleIsBlank());
-        dialog.m_ConvertList->clear();
+        dialog.ConvertList()->clear();
         QVERIFY(!middleIsBlank());
     }
 
@@ -208,20 +208,20 @@ class ConvertListTest : public QObject {
         CTavikConverterDlg dialog;
         dialog.show();
         const QString longPath = WriteFile(folder_, QString(120, 'x') + ".csv", "");
-        const QFontMetrics metrics = dialog.m_ConvertList->fontMetrics();
+        const QFontMetrics metrics = dialog.ConvertList()->fontMetrics();
         Drop(&dialog, {longPath});
         const int extent = metrics.horizontalAdvance(longPath) + 5;
-        QCOMPARE(dialog.m_ConvertList->HorizontalExtent(), extent);
+        QCOMPARE(dialog.ConvertList()->HorizontalExtent(), extent);
         QCoreApplication::processEvents();
-        QCOMPARE(dialog.m_ConvertList->horizontalScrollBar()->maximum(),
-                 extent - dialog.m_ConvertList->viewport()->width());
+        QCOMPARE(dialog.ConvertList()->horizontalScrollBar()->maximum(),
+                 extent - dialog.ConvertList()->viewport()->width());
 
-        dialog.m_ConvertList->item(0)->setSelected(true);
+        dialog.ConvertList()->item(0)->setSelected(true);
         dialog.OnRemove();
         Drop(&dialog, {a_});
-        QCOMPARE(dialog.m_ConvertList->HorizontalExtent(), extent);
-        QCOMPARE(dialog.m_ConvertList->horizontalScrollBar()->maximum(),
-                 extent - dialog.m_ConvertList->viewport()->width());
+        QCOMPARE(dialog.ConvertList()->HorizontalExtent(), extent);
+        QCOMPARE(dialog.ConvertList()->horizontalScrollBar()->maximum(),
+                 extent - dialog.ConvertList()->viewport()->width());
     }
 
   private:

@@ -15,10 +15,10 @@
 #include <QTreeWidget>
 
 #include "app/CAboutDlg.h"
+#include "app/CExcelConvDlg.h"
 #include "app/CProgressDlg.h"
 #include "app/CTavikConverterDlg.h"
 #include "app/DialogBuilder.h"
-#include "csv/CExcelConvDlg.h"
 
 namespace {
 
@@ -147,13 +147,13 @@ class LayoutTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QStringList clipped;
         for (int tab : {0, 1}) {
-            dialog.m_FormatTab->setCurrentIndex(tab);
+            dialog.FormatTab()->setCurrentIndex(tab);
             QCoreApplication::processEvents();
             clipped << ClippedTexts(&dialog);
         }
-        dialog.m_pProgressDlg->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.m_pProgressDlg));
-        clipped << ClippedTexts(dialog.m_pProgressDlg);
+        dialog.ProgressDlg()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.ProgressDlg()));
+        clipped << ClippedTexts(dialog.ProgressDlg());
         CAboutDlg about(&dialog);
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));

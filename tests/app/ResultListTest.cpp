@@ -1,5 +1,5 @@
 // What the user does with the results list: open the folder of a row's output (double-click or
-// context menu), and widen the columns.
+// context menu), see the row in hand and its whole paths, and widen the columns.
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QMenu>
@@ -29,15 +29,15 @@ class ResultListTest : public QObject {
         QTemporaryDir temp;
         const QDir folder(temp.path());
         CTavikConverterDlg dialog;
-        dialog.m_ConvertList->addItems(
+        dialog.ConvertList()->addItems(
             {WriteFile(folder, "a.log", "sens,,12345678,1,2,3\r\n"), folder.filePath("gone.log")});
         dialog.UpdateControlStates();
         QVERIFY(ShowAndActivate(dialog));
         dialog.OnStart();
         QVERIFY(QTest::qWaitFor([&] { return !dialog.IsRunning(); }, 60000));
-        QCOMPARE(dialog.m_ResultList->topLevelItemCount(), 2);
-        QTreeWidgetItem* converted = dialog.m_ResultList->topLevelItem(0);
-        QTreeWidgetItem* failed = dialog.m_ResultList->topLevelItem(1);
+        QCOMPARE(dialog.ResultList()->topLevelItemCount(), 2);
+        QTreeWidgetItem* converted = dialog.ResultList()->topLevelItem(0);
+        QTreeWidgetItem* failed = dialog.ResultList()->topLevelItem(1);
 
         FolderOpener opener;
         // The context menu's item is there for every row, disabled without an output.
@@ -52,19 +52,43 @@ class ResultListTest : public QObject {
         QCOMPARE(opener.opened, QList<QUrl>({QUrl::fromLocalFile(temp.path())}));
 
         // A double-click does the same.
-        QWidget* viewport = dialog.m_ResultList->viewport();
+        QWidget* viewport = dialog.ResultList()->viewport();
         for (QTreeWidgetItem* row : {converted, failed}) {
-            const QPoint middle = dialog.m_ResultList->visualItemRect(row).center();
+            const QPoint middle = dialog.ResultList()->visualItemRect(row).center();
             QTest::mouseClick(viewport, Qt::LeftButton, {}, middle);
             QTest::mouseDClick(viewport, Qt::LeftButton, {}, middle);
         }
         QCOMPARE(opener.opened, QList<QUrl>(2, QUrl::fromLocalFile(temp.path())));
     }
 
+    // The row of the file in hand is scrolled into view (the progress window may cover the
+    // list), and its path cells tell both whole paths as a tooltip.
+    void rowInHandIsInViewWithItsPathsAsTooltip() {
+        QTemporaryDir temp;
+        const QDir folder(temp.path());
+        const QString source = WriteFile(folder, "a.log", "sens,,12345678,1,2,3\r\n");
+        CTavikConverterDlg dialog;
+        QVERIFY(ShowAndActivate(dialog));
+        for (int row = 0; row < 40; ++row) {
+            dialog.AppendResultRow({"○", "earlier.log", "/earlier.dat"}, "/earlier.log");
+        }
+        dialog.ResultList()->scrollToTop();
+        dialog.ConvertList()->addItem(source);
+        dialog.UpdateControlStates();
+        dialog.OnStart();
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.IsRunning(); }, 60000));
+        QTreeWidgetItem* row = dialog.ResultList()->topLevelItem(40);
+        QVERIFY(dialog.ResultList()->viewport()->rect().contains(
+            dialog.ResultList()->visualItemRect(row)));
+        const QString tip = "変換元：" + source + "\n変換先：" + folder.filePath("a.dat");
+        QCOMPARE(row->toolTip(1), tip);
+        QCOMPARE(row->toolTip(2), tip);
+    }
+
     void columnsKeepTheirWidthsButCanBeWidened() {
         CTavikConverterDlg dialog;
         QVERIFY(ShowAndActivate(dialog));
-        QHeaderView* header = dialog.m_ResultList->header();
+        QHeaderView* header = dialog.ResultList()->header();
         const int before = header->sectionSize(2);
         for (int column = 0; column < header->count(); ++column) {
             QCOMPARE(header->sectionResizeMode(column), QHeaderView::Interactive);
@@ -78,9 +102,9 @@ class ResultListTest : public QObject {
         QVERIFY2(header->sectionSize(2) > before,
                  qPrintable(QString::number(header->sectionSize(2))));
         // A column wider than the list is reached by scrolling sideways.
-        header->resizeSection(2, dialog.m_ResultList->width() * 2);
+        header->resizeSection(2, dialog.ResultList()->width() * 2);
         QCoreApplication::processEvents();
-        QVERIFY(dialog.m_ResultList->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(dialog.ResultList()->horizontalScrollBar()->maximum() > 0);
     }
 };
 
