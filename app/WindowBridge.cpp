@@ -99,7 +99,6 @@ void WindowBridge::OutputCreated(int /*fileIndex*/, const std::string& /*path*/)
 }
 
 void WindowBridge::Progress(int /*fileIndex*/, int percent) {
-    m_bOutputCreated = false;
     m_handOff.Call([&] { m_dialog.ProgressDlg()->FileProgress()->setValue(percent); });
 }
 

@@ -36,6 +36,7 @@ class WindowBridge : public JobEvents {
     // The results row of the file in hand, and the file's source.
     int m_nRow = -1;
     std::string m_source;
-    // The file's last event was OutputCreated: a DestinationChosen now begins a further piece.
+    // An output was created since the file's last destination: a DestinationChosen now begins
+    // a further piece (otherwise the name was taken meanwhile).
     bool m_bOutputCreated = false;
 };
