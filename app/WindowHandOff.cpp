@@ -19,7 +19,7 @@ void WindowHandOff::Call(const std::function<void()>& work) {
         const std::lock_guard lock(m_callMutex);
         m_pPendingCall = &call;
     }
-    QMetaObject::invokeMethod(this, &WindowHandOff::ServePendingCall, Qt::QueuedConnection);
+    Wake("ServePendingCall");
     std::unique_lock lock(m_callMutex);
     m_callServed.wait(lock, [&call] { return call.done; });
 }
@@ -44,5 +44,26 @@ void WindowHandOff::ServePendingCall() {
 }
 
 void WindowHandOff::Post(std::function<void()> work) {
-    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(m_callMutex);
+        m_posted.push_back(std::move(work));
+    }
+    Wake("ServePosted");
+}
+
+void WindowHandOff::ServePosted() {
+    std::deque<std::function<void()>> posted;
+    {
+        const std::lock_guard lock(m_callMutex);
+        posted.swap(m_posted);
+    }
+    for (const auto& work : posted) {
+        work();
+    }
+}
+
+void WindowHandOff::Wake(const char* member) {
+    // The work itself crosses over under the mutex above, where the thread sanitizer sees the
+    // hand-over; the queued call by name carries nothing, and Qt makes its event itself.
+    QMetaObject::invokeMethod(this, member, Qt::QueuedConnection);
 }

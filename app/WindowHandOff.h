@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <type_traits>
@@ -51,9 +52,13 @@ class WindowHandOff : public QObject {
         bool done = false;
     };
     Q_INVOKABLE void ServePendingCall();
+    Q_INVOKABLE void ServePosted();
+    // Asks the window thread's event loop to call the named member once.
+    void Wake(const char* member);
 
     const RunFlags& m_flags;
     std::mutex m_callMutex;
     std::condition_variable m_callServed;
     PendingCall* m_pPendingCall = nullptr;
+    std::deque<std::function<void()>> m_posted;
 };
