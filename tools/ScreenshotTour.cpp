@@ -64,7 +64,7 @@ bool Save(QWidget* window, const QString& path) {
 // Opens a modal dialog through open, pictures it once it has settled, and closes it.
 bool SaveModal(const QString& path, const std::function<void()>& open) {
     bool saved = false;
-    QTimer::singleShot(800, [&] {
+    QTimer::singleShot(1500, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             saved = Save(modal, path);
             QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
@@ -106,7 +106,12 @@ int main(int argc, char* argv[]) {
     ok = Save(&about, out.filePath("about-box.png")) && ok;
     about.hide();
 
-    // Qt's own dialogs, in the user's language.
+    // Qt's own dialogs, in the user's language, opened in the folder of the logs converted below.
+    QTemporaryDir temp(QDir::tempPath() + "/tavik-demo-XXXXXX");
+    const QDir logs(temp.path());
+    const QByteArray line = "sens,,12345678,120,-35,1002\r\n";
+    const QString big = Write(logs, "walk-0612.log", line.repeated(400000));
+    QDir::setCurrent(logs.path());
     ok = SaveModal(out.filePath("add-dialog.png"), [&] { dialog.OnAdd(); }) && ok;
     dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER)->click();
     ok = SaveModal(out.filePath("folder-dialog.png"), [&] { dialog.OnBrowse(); }) && ok;
@@ -120,10 +125,6 @@ int main(int argc, char* argv[]) {
     // pictured half way and then aborted. The error box is answered at once.
     SetMessageBoxHandler(
         [](QWidget*, const QString&, MessageIcon, MessageButtons) { return MessageResult::Ok; });
-    QTemporaryDir temp(QDir::tempPath() + "/tavik-demo-XXXXXX");
-    const QDir logs(temp.path());
-    const QByteArray line = "sens,,12345678,120,-35,1002\r\n";
-    const QString big = Write(logs, "walk-0612.log", line.repeated(400000));
     for (int day = 1; day <= 6; ++day) {
         const QString name = QString("warmup-06%1.log").arg(day, 2, 10, QChar('0'));
         dialog.ConvertList()->addItem(Write(logs, name, line.repeated(100)));
