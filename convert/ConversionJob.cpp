@@ -7,7 +7,7 @@
 #include "convert/OutputNaming.h"
 #include "convert/OutputPieces.h"
 #include "convert/TokenizingReader.h"
-#include "fileio/OsFile.h"
+#include "fileio/InputFile.h"
 #include "fileio/PathOps.h"
 #include "formats/CsvWriter.h"
 #include "formats/VantrelWriter.h"
@@ -83,6 +83,9 @@ void JobRun::Run() {
             return;
         }
         std::optional<std::string> source = events_.NextSource();
+        if (Closing()) {
+            return;  // the front end closed while it answered
+        }
         if (!source || flags_.m_bAbort) {
             break;
         }

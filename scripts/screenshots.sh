@@ -14,7 +14,7 @@ done
 fc-list | grep -i "VL Gothic" >/dev/null || { echo "missing fonts-vlgothic: run scripts/setup.sh" >&2; exit 1; }
 
 if [[ ! -f $build/build.ninja ]]; then
-    cmake -S "$top" -B "$build" -G Ninja -DTAVIK_GUI=ON
+    (cd "$top" && cmake --preset default -B "$build" -DTAVIK_GUI=ON)
 fi
 cmake --build "$build" --target gui_screenshots -j2
 
