@@ -11,7 +11,7 @@ quick=0
 "$root/scripts/setup.sh"
 
 echo "== tests"
-"$root/scripts/build.sh" "$root/build"
+"$root/scripts/build.sh" "$root/build" -DTAVIK_PYTHON=ON
 ctest --test-dir "$root/build" --output-on-failure -j 2
 
 if ((quick)); then

@@ -1,0 +1,195 @@
+// The compiled part of the `tavik` package: decoding a device log into numpy tables. The
+// package's Python code checks the arguments and documents the API.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "python/LogTableReader.h"
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr std::size_t StreamBlockSize = 1024 * 1024;
+
+// Asked between blocks while the interpreter's lock is released: takes it to let Python run
+// its signal handlers, so that Ctrl-C raises KeyboardInterrupt in the caller.
+bool InterruptPending() {
+    const py::gil_scoped_acquire gil;
+    return PyErr_CheckSignals() != 0;
+}
+
+// The time column is named with its unit, as numpy users expect of a number.
+py::dtype RowType(const KindTable& table) {
+    const RowLayout layout = RowLayoutOf(table);
+    py::list names;
+    py::list formats;
+    py::list offsets;
+    names.append("time_ms");
+    formats.append("<u4");
+    offsets.append(0);
+    if (table.hasChannel) {
+        names.append(std::string(ChannelColumnName));
+        formats.append("u1");
+        offsets.append(layout.channelOffset);
+    }
+    for (int i = 0; i < table.valueCount; ++i) {
+        names.append(std::string(table.valueNames[static_cast<std::size_t>(i)]));
+        formats.append("<i2");
+        offsets.append(layout.valuesOffset + 2 * static_cast<std::size_t>(i));
+    }
+    return py::dtype(names, formats, offsets, static_cast<py::ssize_t>(layout.rowSize));
+}
+
+// The tables that have rows, in table order, each array owning its rows' block.
+py::dict TakeTables(KindRows& rows) {
+    py::dict tables;
+    for (int i = 0; i < KindTableCount; ++i) {
+        const std::size_t count = rows.Rows(i);
+        if (count == 0) {
+            continue;
+        }
+        const KindTable& table = KindTables[static_cast<std::size_t>(i)];
+        void* block = rows.Release(i);
+        const py::capsule owner(block, [](void* data) { std::free(data); });
+        tables[py::str(std::string(table.name))] =
+            py::array(RowType(table), {static_cast<py::ssize_t>(count)},
+                      {static_cast<py::ssize_t>(RowLayoutOf(table).rowSize)}, block, owner);
+    }
+    return tables;
+}
+
+py::tuple Result(LogTableReader& reader) {
+    const LogCounts counts = reader.Counts();
+    return py::make_tuple(TakeTables(reader.Rows()), counts.records, counts.skippedRecords,
+                          counts.skippedBytes, std::string(StatusName(counts.status)));
+}
+
+[[noreturn]] void RaiseOsError(int error, const py::object& filename) {
+    errno = error;
+    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, filename.ptr());
+    throw py::error_already_set();
+}
+
+py::tuple ReadPath(const py::bytes& encodedPath, const py::object& filename) {
+    const std::string path = encodedPath;
+    LogTableReader reader;
+    int error = 0;
+    bool interrupted = false;
+    {
+        const py::gil_scoped_release unlocked;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error = errno;
+        } else {
+            error = ReadFileInto(fd, reader, [&] { return interrupted = InterruptPending(); });
+            ::close(fd);
+        }
+    }
+    if (interrupted) {
+        throw py::error_already_set();
+    }
+    if (error != 0) {
+        RaiseOsError(error, filename);
+    }
+    return Result(reader);
+}
+
+py::tuple ReadBuffer(const py::buffer& data) {
+    const py::buffer_info info = data.request();
+    if (info.ndim != 1 || info.itemsize != 1 || info.strides[0] != 1) {
+        throw py::type_error("tavik.read: source must be contiguous bytes");
+    }
+    LogTableReader reader;
+    bool interrupted = false;
+    {
+        const py::gil_scoped_release unlocked;
+        ReadMemoryInto(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(info.ptr),
+                                                     static_cast<std::size_t>(info.size)),
+                       reader, [&] { return interrupted = InterruptPending(); });
+    }
+    if (interrupted) {
+        throw py::error_already_set();
+    }
+    return Result(reader);
+}
+
+// A binary file object, read with readinto where it has one so that no bytes object is made
+// per block; KeyboardInterrupt and the stream's own errors come from its calls.
+py::tuple ReadStream(const py::object& stream) {
+    LogTableReader reader;
+    const bool hasReadinto = py::hasattr(stream, "readinto");
+    py::bytearray block(nullptr, 0);
+    if (hasReadinto) {
+        block = py::bytearray(std::string(StreamBlockSize, '\0'));
+    }
+    for (;;) {
+        py::buffer_info info;
+        py::object got;  // keeps a read() result alive while it is decoded
+        std::size_t size = 0;
+        if (hasReadinto) {
+            const py::object count = stream.attr("readinto")(block);
+            if (count.is_none()) {
+                throw py::value_error(
+                    "tavik.read: source is a non-blocking stream that has no data ready");
+            }
+            size = count.cast<std::size_t>();
+            info = py::buffer(block).request();
+        } else {
+            got = stream.attr("read")(StreamBlockSize);
+            if (!PyObject_CheckBuffer(got.ptr())) {
+                throw py::type_error("tavik.read: source must be opened in binary mode ('rb')");
+            }
+            info = py::reinterpret_borrow<py::buffer>(got).request();
+            size = static_cast<std::size_t>(info.size * info.itemsize);
+        }
+        if (size == 0) {
+            break;
+        }
+        const py::gil_scoped_release unlocked;
+        reader.Feed(
+            std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(info.ptr), size));
+    }
+    {
+        const py::gil_scoped_release unlocked;
+        reader.Finish();
+    }
+    return Result(reader);
+}
+
+py::list TableColumns() {
+    py::list tables;
+    for (const KindTable& table : KindTables) {
+        py::list columns;
+        columns.append("time_ms");
+        if (table.hasChannel) {
+            columns.append(std::string(ChannelColumnName));
+        }
+        for (int i = 0; i < table.valueCount; ++i) {
+            columns.append(std::string(table.valueNames[static_cast<std::size_t>(i)]));
+        }
+        tables.append(py::make_tuple(std::string(table.name), columns));
+    }
+    return tables;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, module) {
+    module.doc() = "Decodes Tavik device logs into one numpy table per record kind.";
+    module.def("read_path", &ReadPath, py::arg("encoded_path"), py::arg("filename"),
+               "Reads the log file at encoded_path (file-system bytes); errors name filename.\n"
+               "Returns (tables, records, skipped_records, skipped_bytes, status).");
+    module.def("read_buffer", &ReadBuffer, py::arg("data"),
+               "Reads a log held in a bytes-like object; returns as read_path.");
+    module.def("read_stream", &ReadStream, py::arg("stream"),
+               "Reads a log from a binary file object to its end; returns as read_path.");
+    module.attr("TABLE_COLUMNS") = TableColumns();
+}
