@@ -1,6 +1,7 @@
 #include "python/KindRows.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
 #include <cstring>
 #include <new>
 
@@ -14,25 +15,49 @@ constexpr std::array<RowLayout, KindTableCount> Layouts = [] {
     return layouts;
 }();
 
-// The first block holds this many rows; a small log needs no more.
-constexpr std::size_t FirstCapacity = 4096;
+// The first block of a table; a small log needs no more.
+constexpr std::size_t FirstBlockBytes = 256 * 1024;
+
+// Large tables are written once from start to end; on pages of this size they take far fewer
+// page faults, which on a virtual machine cost the host's work too. Asked for only from this
+// size on, as a huge page is resident as a whole.
+constexpr std::size_t HugePageSize = 2 * 1024 * 1024;
+constexpr std::size_t HugePagesFrom = 4 * HugePageSize;
 
 }  // namespace
 
+void FreeRowBlock(RowBlock block) {
+    if (block.data != nullptr) {
+        ::munmap(block.data, block.mapped);
+    }
+}
+
 KindRows::~KindRows() {
-    for (Block& block : blocks_) {
-        std::free(block.data);
+    for (const Block& block : blocks_) {
+        FreeRowBlock({block.data, block.mapped});
     }
 }
 
 void KindRows::Grow(Block& block, std::size_t rowSize) {
-    const std::size_t capacity = block.capacity == 0 ? FirstCapacity : block.capacity * 2;
-    void* grown = std::realloc(block.data, capacity * rowSize);
-    if (grown == nullptr) {
+    void* grown = nullptr;
+    std::size_t bytes = 0;
+    if (block.data == nullptr) {
+        bytes = FirstBlockBytes;
+        grown = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    } else {
+        bytes = block.mapped * 2;
+        grown = ::mremap(block.data, block.mapped, bytes, MREMAP_MAYMOVE);
+    }
+    if (grown == MAP_FAILED) {
         throw std::bad_alloc();
     }
+    if (bytes >= HugePagesFrom) {
+        // Only advice: where the system has no huge pages to give, nothing changes.
+        ::madvise(grown, bytes, MADV_HUGEPAGE);
+    }
     block.data = static_cast<unsigned char*>(grown);
-    block.capacity = capacity;
+    block.mapped = bytes;
+    block.capacity = bytes / rowSize;
 }
 
 template <int Table>
@@ -45,8 +70,7 @@ void KindRows::Put(const SampleRecord& record) {
         Grow(block, Layout.rowSize);
     }
     unsigned char* row = block.data + block.rows * Layout.rowSize;
-    // Padding bytes are set too, so that no row holds bytes left from earlier memory.
-    std::memset(row, 0, Layout.rowSize);
+    // Padding bytes are never written: mapped memory starts out as zeros.
     std::memcpy(row, &record.timeMs, sizeof record.timeMs);
     if constexpr (Columns.hasChannel) {
         row[Layout.channelOffset] = record.channel;
@@ -90,20 +114,13 @@ void KindRows::Append(std::span<const SampleRecord> records) {
     static_assert(KindTableCount == 8, "a case for each table");
 }
 
-void* KindRows::Release(int table) {
+RowBlock KindRows::Release(int table) {
     Block& block = blocks_[static_cast<std::size_t>(table)];
-    void* data = block.data;
-    if (data != nullptr && block.rows < block.capacity) {
-        // Shrinking in place never fails in practice; if it does, the larger block serves.
-        if (void* shrunk =
-                std::realloc(data, block.rows * Layouts[static_cast<std::size_t>(table)].rowSize)) {
-            data = shrunk;
-        }
-    }
+    RowBlock rows{block.data, block.mapped};
     if (block.rows == 0) {
-        std::free(data);
-        data = nullptr;
+        FreeRowBlock(rows);
+        rows = RowBlock{};
     }
     block = Block{};
-    return data;
+    return rows;
 }

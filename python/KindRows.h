@@ -23,10 +23,18 @@ constexpr RowLayout RowLayoutOf(const KindTable& table) {
     return {(end + 3) / 4 * 4, 4, valuesOffset};
 }
 
-// The rows of every kind table, each table in one block of malloc'd memory that grows with
-// realloc: for large blocks that moves page mappings rather than bytes, and capacity not yet
-// written never becomes resident, so the memory in use stays close to the rows' own size.
-// Throws std::bad_alloc when memory runs out; otherwise never fails.
+// A table's rows handed over: mapped memory of `mapped` bytes from data, freed by FreeRowBlock.
+struct RowBlock {
+    void* data = nullptr;
+    std::size_t mapped = 0;
+};
+
+void FreeRowBlock(RowBlock block);
+
+// The rows of every kind table, each table in one block of memory mapped for it, which grows by
+// remapping: no row is ever copied, and capacity not yet written never becomes resident, so the
+// memory in use stays close to the rows' own size. Throws std::bad_alloc when memory runs out;
+// otherwise never fails.
 class KindRows {
   public:
     KindRows() = default;
@@ -39,15 +47,15 @@ class KindRows {
 
     std::size_t Rows(int table) const { return blocks_[static_cast<std::size_t>(table)].rows; }
 
-    // Hands the table's rows over, in a block shrunk to their size that the caller frees with
-    // std::free (nullptr for a table without rows), and empties the table.
-    void* Release(int table);
+    // Hands the table's rows over (no block for a table without rows) and empties the table.
+    RowBlock Release(int table);
 
   private:
     struct Block {
         unsigned char* data = nullptr;
         std::size_t rows = 0;
         std::size_t capacity = 0;  // in rows
+        std::size_t mapped = 0;    // in bytes
     };
     void Grow(Block& block, std::size_t rowSize);
     template <int Table>

@@ -8,7 +8,6 @@
 #include <pybind11/pybind11.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "python/LogTableReader.h"
@@ -57,11 +56,16 @@ py::dict TakeTables(KindRows& rows) {
             continue;
         }
         const KindTable& table = KindTables[static_cast<std::size_t>(i)];
-        void* block = rows.Release(i);
-        const py::capsule owner(block, [](void* data) { std::free(data); });
+        auto block = std::make_unique<RowBlock>(rows.Release(i));
+        void* const data = block->data;
+        const py::capsule owner(block.get(), [](void* handed) {
+            const std::unique_ptr<RowBlock> held(static_cast<RowBlock*>(handed));
+            FreeRowBlock(*held);
+        });
+        block.release();  // the capsule owns it now
         tables[py::str(std::string(table.name))] =
             py::array(RowType(table), {static_cast<py::ssize_t>(count)},
-                      {static_cast<py::ssize_t>(RowLayoutOf(table).rowSize)}, block, owner);
+                      {static_cast<py::ssize_t>(RowLayoutOf(table).rowSize)}, data, owner);
     }
     return tables;
 }
