@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Times tavik.read of a generated mixed log against tavik-convert -f csv of the same log, side by
 # side, and sets the peak resident memory of the reading process against the size of the arrays
-# it returns. Builds the Release build of bench/run.sh with the Python module first.
+# it returns. Builds a Release build with the Python module first (build-bench-python).
 #
 #   bench/python-read.sh [--runs N] [--size 1G]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TAVIK_BENCH_BUILD:-$root/build-bench}
+build=${TAVIK_BENCH_BUILD:-$root/build-bench-python}
 data=${TAVIK_BENCH_DATA:-$root/bench/data}
 runs=5
 size=1G
@@ -20,7 +20,7 @@ while (($#)); do
 done
 
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIK_BENCH=ON \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTAVIK_GUI=OFF -DTAVIK_TESTS=OFF -DTAVIK_PYTHON=ON >/dev/null
 cmake --build "$build" -j 2 --target tavik-convert gen_devlog tavik_python_core
 python=$(sed -n 's/^Python3_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")
@@ -29,9 +29,9 @@ log=$data/mixed-$size.log
 # The same log as bench/run.sh: a kept one is re-used when the generator still begins it alike.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-"$build/bench/gen_devlog" --profile mixed --size 64K --seed 1 -o "$scratch/sample" 2>/dev/null
+"$build/tools/gen_devlog" --profile mixed --size 64K --seed 1 -o "$scratch/sample" 2>/dev/null
 if [[ ! -f $log ]] || ! cmp -s -n 32768 "$scratch/sample" "$log"; then
-    "$build/bench/gen_devlog" --profile mixed --size "$size" --seed 1 -o "$log.part"
+    "$build/tools/gen_devlog" --profile mixed --size "$size" --seed 1 -o "$log.part"
     mv "$log.part" "$log"
 fi
 cat "$log" >/dev/null
