@@ -19,5 +19,7 @@ struct FileResult {
     std::uint64_t skippedBytes = 0;  // bytes still carried at the end included, as the row shows
     std::string destination;  // the last output path chosen (shown even when its creation failed)
     std::vector<std::string> pieces;  // every output created, in order
+    // For a per-kind conversion, the kind of each piece ("sens", "adin", ...); otherwise empty.
+    std::vector<std::string> pieceKinds;
     std::optional<FileError> error;   // set exactly when status is Error
 };

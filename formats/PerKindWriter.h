@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "devlog/SampleRecord.h"
 #include "formats/CsvOptions.h"
