@@ -9,7 +9,8 @@
 std::string ResultTableHeader();
 // One file's row of the table, as the window's results list shows it.
 std::string ResultTableLine(const FileResult& result);
-// One file's JSON object, on one line: source, destination (the last piece), pieces, status,
+// One file's JSON object, on one line: source, destination (the last piece), pieces (for a
+// per-kind conversion objects {"path", "kind"}, else the paths), status,
 // records, skippedRecords, skippedBytes (0 where the window shows no count), and for a failed
 // file "error": the sentence printed on stderr.
 std::string ResultJsonLine(const FileResult& result);
