@@ -6,11 +6,14 @@
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <cerrno>
 #include <string>
 
+#include "convert/ConversionJob.h"
 #include "python/LogTableReader.h"
+#include "python/PythonJobEvents.h"
 
 namespace py = pybind11;
 
@@ -168,6 +171,59 @@ py::tuple ReadStream(const py::object& stream) {
     return Result(reader);
 }
 
+std::string_view OperationName(FileError::Operation operation) {
+    switch (operation) {
+        case FileError::Operation::Open:
+            return "open";
+        case FileError::Operation::Create:
+            return "create";
+        case FileError::Operation::Read:
+            return "read";
+        case FileError::Operation::Write:
+            return "write";
+        case FileError::Operation::Close:
+            return "close";
+    }
+    return "use";
+}
+
+// The conversion of the command line, on the calling thread with the interpreter's lock
+// released. Paths are file-system bytes both ways.
+py::list Convert(std::vector<std::string> sources, bool csv, bool msec, std::uint32_t rows,
+                 std::optional<std::string> out, bool perKind, const py::object& progress) {
+    ConversionRequest request;
+    request.format = csv ? OutputFormat::Csv : OutputFormat::Vantrel;
+    request.csv = CsvOptions{rows, msec ? CsvTimeStyle::MsSinceMidnight : CsvTimeStyle::TimeOfDay};
+    request.outputFolder = std::move(out);
+    request.perKind = perKind;
+    PythonJobEvents events(std::move(sources), progress);
+    {
+        const py::gil_scoped_release unlocked;
+        ConversionJob(request, events).Run();
+    }
+    if (events.Stopper()) {
+        events.Stopper()->restore();
+        throw py::error_already_set();
+    }
+    py::list results;
+    for (const FileResult& result : events.Results()) {
+        py::list pieces;
+        for (const std::string& piece : result.pieces) {
+            pieces.append(py::bytes(piece));
+        }
+        py::object error = py::none();
+        if (result.error) {
+            error = py::make_tuple(std::string(OperationName(result.error->operation)),
+                                   result.error->code, py::bytes(result.error->path));
+        }
+        results.append(
+            py::make_tuple(py::bytes(result.sourcePath), std::string(StatusName(result.status)),
+                           result.records, result.skippedRecords, result.skippedBytes,
+                           py::bytes(result.destination), pieces, result.pieceKinds, error));
+    }
+    return results;
+}
+
 py::list TableColumns() {
     py::list tables;
     for (const KindTable& table : KindTables) {
@@ -195,5 +251,10 @@ PYBIND11_MODULE(_core, module) {
                "Reads a log held in a bytes-like object; returns as read_path.");
     module.def("read_stream", &ReadStream, py::arg("stream"),
                "Reads a log from a binary file object to its end; returns as read_path.");
+    module.def("convert", &Convert, py::arg("sources"), py::arg("csv"), py::arg("msec"),
+               py::arg("rows"), py::arg("out"), py::arg("per_kind"), py::arg("progress"),
+               "Converts the sources (file-system bytes) as tavik-convert does; returns one\n"
+               "(source, status, records, skipped_records, skipped_bytes, destination, pieces,\n"
+               "piece_kinds, error) per source, error being None or (operation, errno, path).");
     module.attr("TABLE_COLUMNS") = TableColumns();
 }
