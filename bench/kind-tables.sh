@@ -68,11 +68,15 @@ for ((r = 1; r <= runs; ++r)); do
         tee -a "$scratch/rows"
 done
 echo "records: $records; load after: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-awk 'function median(a, n) { n = asort(a); return (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
-    { read[NR] = $3 / $2; csvk[NR] = $5 / $2; vk[NR] = $7 / $6; if ($9 / $8 > mem) mem = $9 / $8 }
-    END {
-        printf "tavik.read / tavik-convert -f csv: median %.2f (at most 1)\n", median(read)
+# The median over the runs of column a over column b of the rows.
+ratio_median() { # a b
+    awk -v a="$1" -v b="$2" '{ print $a / $b }' "$scratch/rows" | sort -n |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+awk -v read="$(ratio_median 3 2)" -v csvk="$(ratio_median 5 2)" -v vk="$(ratio_median 7 6)" \
+    -v mem="$(awk '{ r = $9 / $8; if (r > m) m = r } END { print m }' "$scratch/rows")" 'BEGIN {
+        printf "tavik.read / tavik-convert -f csv: median %.2f (at most 1)\n", read
         printf "peak memory / arrays: at most %.2f (at most 1.3)\n", mem
-        printf "--per-kind / plain, CSV: median %+.1f %% (at most +10 %%)\n", (median(csvk) - 1) * 100
-        printf "--per-kind / plain, Vantrel: median %+.1f %% (at most +10 %%)\n", (median(vk) - 1) * 100
-    }' "$scratch/rows"
+        printf "--per-kind / plain, CSV: median %+.1f %% (at most +10 %%)\n", (csvk - 1) * 100
+        printf "--per-kind / plain, Vantrel: median %+.1f %% (at most +10 %%)\n", (vk - 1) * 100
+    }'

@@ -59,6 +59,7 @@ class JobRun {
     bool WriteChunk(std::span<const SampleRecord> records);
     FileEnd ReportError(int fileIndex, FileError error);
     const FileError* OutputFailure() const;
+    bool OutputFailed();
     void NoteOutputs(FileResult& result) const;
 
     const ConversionRequest& request_;
@@ -191,7 +192,7 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         result.skippedRecords = chunk->skippedRecords;
         result.skippedBytes = chunk->skippedBytes;
         // A failed write is kept by the file: looked at once per chunk, not once per line.
-        if (!WriteChunk(chunk->records) || OutputFailure() != nullptr) {
+        if (!WriteChunk(chunk->records) || OutputFailed()) {
             return *OutputFailure();
         }
         result.records += chunk->records.size();
@@ -241,6 +242,11 @@ JobRun::FileEnd JobRun::ReportError(int fileIndex, FileError error) {
         work_->outputs.File().CloseQuietly();
     }
     return Closing() ? FileEnd::Closing : FileEnd::Reported;
+}
+
+// Per kind, one output is looked at per chunk: there may be hundreds.
+bool JobRun::OutputFailed() {
+    return perKind_ ? work_->kindOutputs.PollFailed() : work_->outputs.File().Failed();
 }
 
 const FileError* JobRun::OutputFailure() const {

@@ -21,5 +21,5 @@ struct FileResult {
     std::vector<std::string> pieces;  // every output created, in order
     // For a per-kind conversion, the kind of each piece ("sens", "adin", ...); otherwise empty.
     std::vector<std::string> pieceKinds;
-    std::optional<FileError> error;   // set exactly when status is Error
+    std::optional<FileError> error;  // set exactly when status is Error
 };

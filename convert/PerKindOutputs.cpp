@@ -13,6 +13,7 @@ void PerKindOutputs::Begin(int fileIndex, const std::string& sourcePath, std::st
     folder_ = std::move(folder);
     extension_ = extension;
     createFailure_ = nullptr;
+    polled_ = 0;
     lastPath_.clear();
     pieces_.clear();
     pieceKinds_.clear();
@@ -20,9 +21,10 @@ void PerKindOutputs::Begin(int fileIndex, const std::string& sourcePath, std::st
 
 OutputSink* PerKindOutputs::SinkFor(int table, int channel) {
     const std::string kind(KindTables[static_cast<std::size_t>(table)].name);
-    std::string name = stem_ + "_" + kind;
+    std::string name = stem_;
+    name.append("_").append(kind);
     if (channel != NoChannel) {
-        name += "_" + std::to_string(channel);
+        name.append("_").append(std::to_string(channel));
     }
     Output& output = *outputs_.emplace_back(std::make_unique<Output>(*this, kind));
     // The naming rules take a source's name and drop its extension: give it one to drop, so
@@ -61,10 +63,22 @@ const FileError* PerKindOutputs::Failure() const {
     return nullptr;
 }
 
+bool PerKindOutputs::PollFailed() {
+    if (createFailure_ != nullptr) {
+        return true;
+    }
+    if (outputs_.empty()) {
+        return false;
+    }
+    polled_ = polled_ + 1 < outputs_.size() ? polled_ + 1 : 0;
+    return outputs_[polled_]->pieces.Failure() != nullptr;
+}
+
 bool PerKindOutputs::CloseAll() {
     bool closed = true;
     for (const auto& output : outputs_) {
-        if (output->pieces.File().IsOpen() && !output->pieces.File().Close()) {
+        // A file closed already still tells of a failure it kept.
+        if (!output->pieces.File().Close()) {
             closed = false;
         }
     }

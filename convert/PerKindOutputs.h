@@ -27,6 +27,10 @@ class PerKindOutputs : public KindSinks {
     // The first failure: an output that could not be created, or a file's failed write or
     // close; nullptr when there was none.
     const FileError* Failure() const;
+    // Whether a failure has been seen, looking at one output per call in turn: cheap enough
+    // for every chunk however many outputs there are, and a failure shows within as many calls
+    // as there are outputs (CloseAll finds any left).
+    bool PollFailed();
     // Closes every output; false when a close failed (Failure() tells which).
     bool CloseAll();
     void CloseAllQuietly() noexcept;
@@ -66,6 +70,7 @@ class PerKindOutputs : public KindSinks {
     std::string extension_;
     std::vector<std::unique_ptr<Output>> outputs_;
     const FileError* createFailure_ = nullptr;
+    std::size_t polled_ = 0;
     std::string lastPath_;
     std::vector<std::string> pieces_;
     std::vector<std::string> pieceKinds_;

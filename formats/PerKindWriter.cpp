@@ -68,21 +68,35 @@ bool PerKindWriter::Open(KindSinks& sinks, Output& output, int table, int channe
     return true;
 }
 
+PerKindWriter::Output* PerKindWriter::OutputOf(const SampleRecord& record, int table) {
+    const bool byChannel = !csv_ && KindTables[static_cast<std::size_t>(table)].hasChannel;
+    return byChannel ? &channels_[static_cast<std::size_t>(ChannelSlot(table))][record.channel]
+                     : &tables_[static_cast<std::size_t>(table)];
+}
+
 bool PerKindWriter::WriteRecords(KindSinks& sinks, std::span<const SampleRecord> records) {
+    // Lines go to many outputs in turn, each to the end of its own buffer: where a record a few
+    // lines on will go is fetched ahead, as the value texts are.
+    constexpr std::size_t Distance = 4;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const SampleRecord& record = records[i];
         const int table = KindTableIndex(record.kind);
         if (table < 0) {
             continue;
         }
+        if (i + Distance < records.size()) {
+            const SampleRecord& ahead = records[i + Distance];
+            if (const int aheadTable = KindTableIndex(ahead.kind); aheadTable >= 0) {
+                if (OutputSink* sink = OutputOf(ahead, aheadTable)->sink) {
+                    __builtin_prefetch(sink->Reserve(OutputLineBufferSize), 1);
+                }
+            }
+        }
         const KindTable& columns = KindTables[static_cast<std::size_t>(table)];
         PrefetchValueTexts(records, i);
-        const bool byChannel = !csv_ && columns.hasChannel;
-        Output& output =
-            byChannel ? channels_[static_cast<std::size_t>(ChannelSlot(table))][record.channel]
-                      : tables_[static_cast<std::size_t>(table)];
+        Output& output = *OutputOf(record, table);
         if (output.sink == nullptr &&
-            !Open(sinks, output, table, byChannel ? record.channel : NoChannel)) {
+            !Open(sinks, output, table, !csv_ && columns.hasChannel ? record.channel : NoChannel)) {
             return false;
         }
         if (!csv_) {

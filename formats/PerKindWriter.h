@@ -44,6 +44,7 @@ class PerKindWriter {
         OutputSink* sink = nullptr;
         std::uint32_t linesInPiece = 0;  // the header included
     };
+    Output* OutputOf(const SampleRecord& record, int table);
     bool Open(KindSinks& sinks, Output& output, int table, int channel);
     void WriteHeader(Output& output, int table);
 
