@@ -1,15 +1,12 @@
 #include "python/LogTableReader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstddef>
-#include <memory>
+
+#include "convert/TokenizingReader.h"
+#include "fileio/OsFile.h"
 
 namespace {
 
-// Small enough that a block is still in the cache when the decoder copies it into its window.
-constexpr std::size_t ReadBlockSize = 256 * 1024;
 // Bytes between two stop checks: a check takes the interpreter's lock, which a busy Python
 // thread may hold for its whole switch interval (5 ms).
 constexpr std::size_t StopCheckInterval = 64 * 1024 * 1024;
@@ -17,28 +14,30 @@ constexpr std::size_t StopCheckInterval = 64 * 1024 * 1024;
 }  // namespace
 
 void LogTableReader::Feed(std::span<const std::uint8_t> bytes) {
-    decoder_.Feed(bytes, [this](const DecodedChunk& chunk) {
-        rows_.Append(chunk.records);
-        records_ += chunk.records.size();
-    });
+    decoder_.Feed(bytes, [this](const DecodedChunk& chunk) { Take(chunk); });
 }
 
 void LogTableReader::Finish() {
-    decoder_.Finish([this](const DecodedChunk& chunk) {
-        rows_.Append(chunk.records);
-        records_ += chunk.records.size();
-    });
+    decoder_.Finish([this](const DecodedChunk& chunk) { Take(chunk); });
+}
+
+void LogTableReader::Take(const DecodedChunk& chunk) {
+    rows_.Append(chunk.records);
+    records_ += chunk.records.size();
+    skippedRecords_ = chunk.skippedRecords;
+    skippedBytes_ = chunk.skippedBytes;
+    carried_ = chunk.carried;
 }
 
 LogCounts LogTableReader::Counts() const {
     LogCounts counts;
     counts.records = records_;
-    counts.skippedRecords = decoder_.SkippedRecords();
+    counts.skippedRecords = skippedRecords_;
     // Undecoded bytes at the end show as skipped but do not decide the status.
-    counts.skippedBytes = decoder_.SkippedBytes() + static_cast<std::uint64_t>(decoder_.Carried());
+    counts.skippedBytes = skippedBytes_ + static_cast<std::uint64_t>(carried_);
     if (records_ == 0) {
         counts.status = ResultStatus::NothingConverted;
-    } else if (decoder_.SkippedRecords() != 0 || decoder_.SkippedBytes() != 0) {
+    } else if (skippedRecords_ != 0 || skippedBytes_ != 0) {
         counts.status = ResultStatus::ConvertedWithSkips;
     } else {
         counts.status = ResultStatus::Converted;
@@ -46,31 +45,33 @@ LogCounts LogTableReader::Counts() const {
     return counts;
 }
 
-int ReadFileInto(int fd, LogTableReader& reader, const StopCheck& stop) {
-    const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(ReadBlockSize);
+std::optional<FileError> ReadFileInto(const std::string& path, LogTableReader& reader,
+                                      const StopCheck& stop) {
+    InputFile input;
+    FileError error;
+    if (!input.Open(path, error)) {
+        return error;
+    }
+    TokenizingReader decoding;
+    const TokenizingReader::Session session(decoding, input);
     std::size_t sinceCheck = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, block.get(), ReadBlockSize);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
+        const DecodedChunk* chunk = decoding.Next();
+        if (chunk == nullptr) {
+            return *decoding.ReadError();
         }
-        if (got == 0) {
-            break;
+        reader.Take(*chunk);
+        if (chunk->last) {
+            return std::nullopt;
         }
-        reader.Feed(std::span<const std::uint8_t>(block.get(), static_cast<std::size_t>(got)));
-        sinceCheck += static_cast<std::size_t>(got);
+        sinceCheck += chunk->newBytes;
         if (sinceCheck >= StopCheckInterval) {
             sinceCheck = 0;
             if (stop()) {
-                return 0;
+                return std::nullopt;
             }
         }
     }
-    reader.Finish();
-    return 0;
 }
 
 void ReadMemoryInto(std::span<const std::uint8_t> bytes, LogTableReader& reader,

@@ -1,9 +1,6 @@
 // The compiled part of the `tavik` package: decoding a device log into numpy tables. The
 // package's Python code checks the arguments and documents the API.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -88,23 +85,17 @@ py::tuple Result(LogTableReader& reader) {
 py::tuple ReadPath(const py::bytes& encodedPath, const py::object& filename) {
     const std::string path = encodedPath;
     LogTableReader reader;
-    int error = 0;
+    std::optional<FileError> failure;
     bool interrupted = false;
     {
         const py::gil_scoped_release unlocked;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            error = errno;
-        } else {
-            error = ReadFileInto(fd, reader, [&] { return interrupted = InterruptPending(); });
-            ::close(fd);
-        }
+        failure = ReadFileInto(path, reader, [&] { return interrupted = InterruptPending(); });
     }
     if (interrupted) {
         throw py::error_already_set();
     }
-    if (error != 0) {
-        RaiseOsError(error, filename);
+    if (failure) {
+        RaiseOsError(failure->code, filename);
     }
     return Result(reader);
 }
