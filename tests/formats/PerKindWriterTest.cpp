@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testkit/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 
