@@ -94,3 +94,12 @@ def test_wrong_argument_values_raise_value_error_naming_them(log, arguments, nam
     arguments = {"paths": [log], **arguments}
     with pytest.raises(ValueError, match=named):
         tavik.convert(**arguments)
+
+
+def test_per_kind_outputs_take_the_next_free_name(log, tmp_path):
+    taken = tmp_path / "run_sens.csv"
+    taken.write_text("kept")
+    [result] = tavik.convert(log, format="csv", per_kind=True)
+    paths = {piece.kind: pathlib.Path(piece.path).name for piece in result.pieces}
+    assert paths["sens"] == "run_sens_001.csv" and paths["adin"] == "run_adin.csv"
+    assert taken.read_text() == "kept"
