@@ -8,7 +8,7 @@
 #include "convert/OutputPieces.h"
 #include "convert/PerKindOutputs.h"
 #include "convert/TokenizingReader.h"
-#include "fileio/OsFile.h"
+#include "fileio/InputFile.h"
 #include "fileio/PathOps.h"
 #include "formats/CsvWriter.h"
 #include "formats/PerKindWriter.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "convert/TokenizingReader.h"
-#include "fileio/OsFile.h"
+#include "fileio/InputFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fileio/OsFile.h"
+#include "fileio/OutputFile.h"
 #include "testkit/TempFiles.h"
 
 namespace {
