@@ -151,6 +151,10 @@ py::tuple ReadStream(const py::object& stream) {
         if (size == 0) {
             break;
         }
+        // A stream written in C runs no Python code that would see Ctrl-C: look here.
+        if (PyErr_CheckSignals() != 0) {
+            throw py::error_already_set();
+        }
         const py::gil_scoped_release unlocked;
         reader.Feed(
             std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(info.ptr), size));
