@@ -3,7 +3,8 @@
 #include <charconv>
 
 const char* const UsageText =
-    "Usage: tavik-convert [-f vantrel|csv] [-t time|msec] [-s ROWS] [-o DIR] [--json] FILE...\n"
+    "Usage: tavik-convert [-f vantrel|csv] [-t time|msec] [-s ROWS] [-o DIR] [--per-kind]\n"
+    "                     [--json] FILE...\n"
     "Converts device logs of the motion sensor into Vantrel (.dat) or CSV (.csv) files.\n"
     "Outputs never overwrite a file: a taken name gets the next free _001, _002, ... suffix.\n"
     "\n"
@@ -14,6 +15,8 @@ const char* const UsageText =
     "                  pieces (default 0: no split)\n"
     "  -o DIR          write every output into DIR, created with its parents if missing\n"
     "                  (default: next to each source)\n"
+    "  --per-kind      one output per record kind, <name>_<kind>.csv or .dat, with a\n"
+    "                  header naming its columns (Vantrel: one per adin/rdio channel)\n"
     "  --json          one JSON object per input file on stdout instead of the table; each\n"
     "                  byte of a path that is not part of valid UTF-8 is written as a lone\n"
     "                  surrogate \\udc80-\\udcff, so Python's os.fsencode(value) gives the\n"
@@ -62,6 +65,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& re
         }
         if (argument == "--json") {
             result.json = true;
+            continue;
+        }
+        if (argument == "--per-kind") {
+            result.perKind = true;
             continue;
         }
         if (argument != "-f" && argument != "-t" && argument != "-s" && argument != "-o") {

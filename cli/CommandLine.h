@@ -12,6 +12,7 @@ struct CommandLine {
     CsvOptions csv;
     std::string outputFolder;  // empty: each output next to its source
     bool json = false;
+    bool perKind = false;
     bool help = false;
     bool version = false;
     std::vector<std::string> files;

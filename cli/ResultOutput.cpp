@@ -132,6 +132,14 @@ std::string ResultTableLine(const FileResult& result) {
     ResultRowCells cells = MakeResultRowCells(result);
     cells[SourceNameColumn] = TableCell(cells[SourceNameColumn]);
     cells[DestinationColumn] = TableCell(cells[DestinationColumn]);
+    // A per-kind conversion has an output per kind: the row names them all.
+    if (!result.pieceKinds.empty()) {
+        std::string& outputs = cells[DestinationColumn];
+        outputs.clear();
+        for (std::size_t i = 0; i < result.pieces.size(); ++i) {
+            outputs += (i ? " " : "") + result.pieceKinds[i] + ":" + TableCell(result.pieces[i]);
+        }
+    }
     return JoinedByTabs(cells);
 }
 
@@ -144,7 +152,13 @@ std::string ResultJsonLine(const FileResult& result) {
     line += ",\"destination\":" + JsonString(result.destination);
     line += ",\"pieces\":[";
     for (std::size_t i = 0; i < result.pieces.size(); ++i) {
-        line += (i ? "," : "") + JsonString(result.pieces[i]);
+        line += i ? "," : "";
+        if (result.pieceKinds.empty()) {
+            line += JsonString(result.pieces[i]);
+        } else {
+            line += "{\"path\":" + JsonString(result.pieces[i]) +
+                    ",\"kind\":" + JsonString(result.pieceKinds[i]) + "}";
+        }
     }
     line += "],\"status\":" + JsonString(StatusName(result.status));
     line += ",\"records\":" + std::to_string(counts ? result.records : 0);

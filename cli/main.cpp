@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     ConversionRequest request;
     request.format = options.format;
     request.csv = options.csv;
+    request.perKind = options.perKind;
     if (!options.outputFolder.empty()) {
         request.outputFolder = options.outputFolder;
     }

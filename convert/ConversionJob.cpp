@@ -6,10 +6,12 @@
 
 #include "convert/OutputNaming.h"
 #include "convert/OutputPieces.h"
+#include "convert/PerKindOutputs.h"
 #include "convert/TokenizingReader.h"
 #include "fileio/InputFile.h"
 #include "fileio/PathOps.h"
 #include "formats/CsvWriter.h"
+#include "formats/PerKindWriter.h"
 #include "formats/VantrelWriter.h"
 
 namespace {
@@ -27,10 +29,11 @@ int PercentRead(std::uint64_t bytesRead, std::uint64_t fileLength) {
 
 // Everything one source needs, made once per run and reused for every file.
 struct FileWork {
-    explicit FileWork(JobEvents& events) : outputs(events) {}
+    explicit FileWork(JobEvents& events) : outputs(events), kindOutputs(events) {}
 
     InputFile input;
     OutputPieces outputs;
+    PerKindOutputs kindOutputs;  // instead of outputs, for a per-kind conversion
     TokenizingReader reader;
     FileResult result;
     std::int32_t carried = 0;
@@ -55,17 +58,23 @@ class JobRun {
     std::optional<FileError> ConvertChunks(int fileIndex);
     bool WriteChunk(std::span<const SampleRecord> records);
     FileEnd ReportError(int fileIndex, FileError error);
+    const FileError* OutputFailure() const;
+    bool OutputFailed();
+    void NoteOutputs(FileResult& result) const;
 
     const ConversionRequest& request_;
     JobEvents& events_;
     RunFlags& flags_;
     std::optional<std::string> chosenFolder_;
     std::optional<CsvWriter> csv_;
+    std::optional<PerKindWriter> perKind_;
     std::unique_ptr<FileWork> work_;
 };
 
 void JobRun::Run() {
-    if (request_.format == OutputFormat::Csv) {
+    if (request_.perKind) {
+        perKind_.emplace(request_.format == OutputFormat::Csv, request_.csv);
+    } else if (request_.format == OutputFormat::Csv) {
         csv_.emplace(request_.csv);
     }
     if (request_.outputFolder) {
@@ -113,8 +122,13 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
     const std::string folder = OutputFolderFor(result.sourcePath, chosenFolder_.has_value(),
                                                chosenFolder_.value_or(std::string()));
     const std::string_view extension = request_.format == OutputFormat::Vantrel ? "dat" : "csv";
-    const std::string& firstPath =
-        work.outputs.Begin(fileIndex, result.sourcePath, folder, extension);
+    // Per kind, the outputs are named and made as their kinds come: none is known yet.
+    std::string firstPath;
+    if (perKind_) {
+        work.kindOutputs.Begin(fileIndex, result.sourcePath, folder, extension);
+    } else {
+        firstPath = work.outputs.Begin(fileIndex, result.sourcePath, folder, extension);
+    }
     if (!Closing()) {
         events_.FileStarted(fileIndex, result.sourcePath, firstPath);
     }
@@ -123,7 +137,7 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
     if (!work.input.Open(result.sourcePath, error)) {
         return ReportError(fileIndex, std::move(error));
     }
-    if (!work.outputs.CreateCurrent()) {
+    if (!perKind_ && !work.outputs.CreateCurrent()) {
         return ReportError(fileIndex, *work.outputs.Failure());
     }
     if (!Closing()) {
@@ -132,13 +146,16 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
     if (csv_) {
         csv_->StartFile();
     }
+    if (perKind_) {
+        perKind_->StartFile();
+    }
 
     if (std::optional<FileError> failure = ConvertChunks(fileIndex)) {
         return ReportError(fileIndex, std::move(*failure));
     }
     work.input.Close();
-    if (!work.outputs.File().Close()) {
-        return ReportError(fileIndex, *work.outputs.Failure());
+    if (perKind_ ? !work.kindOutputs.CloseAll() : !work.outputs.File().Close()) {
+        return ReportError(fileIndex, *OutputFailure());
     }
 
     if (Closing()) {
@@ -155,8 +172,7 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
     }
     // Bytes still carried at the end were never decoded: shown as skipped, not deciding the status.
     result.skippedBytes += static_cast<std::uint64_t>(work.carried);
-    result.destination = work.outputs.Path();
-    result.pieces = work.outputs.Pieces();
+    NoteOutputs(result);
     events_.FileFinished(fileIndex, result);
     return FileEnd::Reported;
 }
@@ -181,8 +197,8 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         result.skippedRecords = chunk->skippedRecords;
         result.skippedBytes = chunk->skippedBytes;
         // A failed write is kept by the file: looked at once per chunk, not once per line.
-        if (!WriteChunk(chunk->records) || work.outputs.File().Failed()) {
-            return *work.outputs.Failure();
+        if (!WriteChunk(chunk->records) || OutputFailed()) {
+            return *OutputFailure();
         }
         result.records += chunk->records.size();
         bytesRead += chunk->newBytes;
@@ -216,6 +232,9 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
 }
 
 bool JobRun::WriteChunk(std::span<const SampleRecord> records) {
+    if (perKind_) {
+        return perKind_->WriteRecords(work_->kindOutputs, records);
+    }
     if (csv_) {
         return csv_->WriteRecords(work_->outputs, records);
     }
@@ -227,8 +246,7 @@ JobRun::FileEnd JobRun::ReportError(int fileIndex, FileError error) {
     FileResult& result = work_->result;
     result.status = ResultStatus::Error;
     result.skippedBytes += static_cast<std::uint64_t>(work_->carried);
-    result.destination = work_->outputs.Path();
-    result.pieces = work_->outputs.Pieces();
+    NoteOutputs(result);
     result.error = std::move(error);
     if (!Closing()) {
         events_.FileFinished(fileIndex, result);
@@ -236,8 +254,32 @@ JobRun::FileEnd JobRun::ReportError(int fileIndex, FileError error) {
     // Closed only after the front end has heard of it, as the user may want to look at them
     // meanwhile.
     work_->input.Close();
-    work_->outputs.File().CloseQuietly();
+    if (perKind_) {
+        work_->kindOutputs.CloseAllQuietly();
+    } else {
+        work_->outputs.File().CloseQuietly();
+    }
     return Closing() ? FileEnd::Closing : FileEnd::Reported;
+}
+
+// Per kind, one output is looked at per chunk: there may be hundreds.
+bool JobRun::OutputFailed() {
+    return perKind_ ? work_->kindOutputs.PollFailed() : work_->outputs.File().Failed();
+}
+
+const FileError* JobRun::OutputFailure() const {
+    return perKind_ ? work_->kindOutputs.Failure() : work_->outputs.Failure();
+}
+
+void JobRun::NoteOutputs(FileResult& result) const {
+    if (perKind_) {
+        result.destination = work_->kindOutputs.LastPath();
+        result.pieces = work_->kindOutputs.Pieces();
+        result.pieceKinds = work_->kindOutputs.PieceKinds();
+    } else {
+        result.destination = work_->outputs.Path();
+        result.pieces = work_->outputs.Pieces();
+    }
 }
 
 }  // namespace

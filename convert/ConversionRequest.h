@@ -12,4 +12,6 @@ struct ConversionRequest {
     OutputFormat format = OutputFormat::Vantrel;
     CsvOptions csv;                           // used for Csv only
     std::optional<std::string> outputFolder;  // the chosen folder; nullopt: next to each source
+    // One output per record kind that occurs (<stem>_<kind>.csv, ...) instead of one for all.
+    bool perKind = false;
 };

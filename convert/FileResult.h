@@ -26,7 +26,9 @@ struct FileResult {
     std::uint64_t skippedBytes = 0;  // bytes still carried at the end included, as the row shows
     std::string destination;  // the last output path chosen (shown even when its creation failed)
     std::vector<std::string> pieces;  // every output created, in order
-    std::optional<FileError> error;   // set exactly when status is Error
+    // For a per-kind conversion, the kind of each piece ("sens", "adin", ...); otherwise empty.
+    std::vector<std::string> pieceKinds;
+    std::optional<FileError> error;  // set exactly when status is Error
     // Set for a source read to its end that had shrunk meanwhile; the status is chosen as for
     // any other, the front end warns.
     std::optional<ShrunkSource> shrunk;

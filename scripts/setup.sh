@@ -8,6 +8,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     xvfb xauth openbox x11-utils fonts-vlgothic imagemagick time
     python3
+    python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-matplotlib
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,126 @@
+#include "python/KindRows.h"
+
+#include <sys/mman.h>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::array<RowLayout, KindTableCount> Layouts = [] {
+    std::array<RowLayout, KindTableCount> layouts{};
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        layouts[i] = RowLayoutOf(KindTables[i]);
+    }
+    return layouts;
+}();
+
+// The first block of a table; a small log needs no more.
+constexpr std::size_t FirstBlockBytes = 256 * 1024;
+
+// Large tables are written once from start to end; on pages of this size they take far fewer
+// page faults, which on a virtual machine cost the host's work too. Asked for only from this
+// size on, as a huge page is resident as a whole.
+constexpr std::size_t HugePageSize = 2 * 1024 * 1024;
+constexpr std::size_t HugePagesFrom = 4 * HugePageSize;
+
+}  // namespace
+
+void FreeRowBlock(RowBlock block) {
+    if (block.data != nullptr) {
+        ::munmap(block.data, block.mapped);
+    }
+}
+
+KindRows::~KindRows() {
+    for (const Block& block : blocks_) {
+        FreeRowBlock({block.data, block.mapped});
+    }
+}
+
+void KindRows::Grow(Block& block, std::size_t rowSize) {
+    void* grown = nullptr;
+    std::size_t bytes = 0;
+    if (block.data == nullptr) {
+        bytes = FirstBlockBytes;
+        grown = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    } else {
+        bytes = block.mapped * 2;
+        grown = ::mremap(block.data, block.mapped, bytes, MREMAP_MAYMOVE);
+    }
+    if (grown == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    if (bytes >= HugePagesFrom) {
+        // Only advice: where the system has no huge pages to give, nothing changes.
+        ::madvise(grown, bytes, MADV_HUGEPAGE);
+    }
+    block.data = static_cast<unsigned char*>(grown);
+    block.mapped = bytes;
+    block.capacity = bytes / rowSize;
+}
+
+template <int Table>
+void KindRows::Put(const SampleRecord& record) {
+    // The layout is known at compile time here, so the copies below are a few moves each.
+    constexpr RowLayout Layout = Layouts[Table];
+    constexpr KindTable Columns = KindTables[Table];
+    Block& block = blocks_[Table];
+    if (block.rows == block.capacity) {
+        Grow(block, Layout.rowSize);
+    }
+    unsigned char* row = block.data + block.rows * Layout.rowSize;
+    // Padding bytes are never written: mapped memory starts out as zeros.
+    std::memcpy(row, &record.timeMs, sizeof record.timeMs);
+    if constexpr (Columns.hasChannel) {
+        row[Layout.channelOffset] = record.channel;
+    }
+    std::memcpy(row + Layout.valuesOffset, record.values.data(),
+                sizeof(std::int16_t) * static_cast<std::size_t>(Columns.valueCount));
+    ++block.rows;
+}
+
+void KindRows::Append(std::span<const SampleRecord> records) {
+    for (const SampleRecord& record : records) {
+        switch (KindTableIndex(record.kind)) {
+            case 0:
+                Put<0>(record);
+                break;
+            case 1:
+                Put<1>(record);
+                break;
+            case 2:
+                Put<2>(record);
+                break;
+            case 3:
+                Put<3>(record);
+                break;
+            case 4:
+                Put<4>(record);
+                break;
+            case 5:
+                Put<5>(record);
+                break;
+            case 6:
+                Put<6>(record);
+                break;
+            case 7:
+                Put<7>(record);
+                break;
+            default:
+                break;
+        }
+    }
+    static_assert(KindTableCount == 8, "a case for each table");
+}
+
+RowBlock KindRows::Release(int table) {
+    Block& block = blocks_[static_cast<std::size_t>(table)];
+    RowBlock rows{block.data, block.mapped};
+    if (block.rows == 0) {
+        FreeRowBlock(rows);
+        rows = RowBlock{};
+    }
+    block = Block{};
+    return rows;
+}

@@ -1,0 +1,89 @@
+#include "python/LogTableReader.h"
+
+#include <cstddef>
+
+#include "convert/TokenizingReader.h"
+#include "fileio/InputFile.h"
+
+namespace {
+
+// Bytes between two stop checks: a check takes the interpreter's lock, which a busy Python
+// thread may hold for its whole switch interval (5 ms).
+constexpr std::size_t StopCheckInterval = 64 * 1024 * 1024;
+
+}  // namespace
+
+void LogTableReader::Feed(std::span<const std::uint8_t> bytes) {
+    decoder_.Feed(bytes, [this](const DecodedChunk& chunk) { Take(chunk); });
+}
+
+void LogTableReader::Finish() {
+    decoder_.Finish([this](const DecodedChunk& chunk) { Take(chunk); });
+}
+
+void LogTableReader::Take(const DecodedChunk& chunk) {
+    rows_.Append(chunk.records);
+    records_ += chunk.records.size();
+    skippedRecords_ = chunk.skippedRecords;
+    skippedBytes_ = chunk.skippedBytes;
+    carried_ = chunk.carried;
+}
+
+LogCounts LogTableReader::Counts() const {
+    LogCounts counts;
+    counts.records = records_;
+    counts.skippedRecords = skippedRecords_;
+    // Undecoded bytes at the end show as skipped but do not decide the status.
+    counts.skippedBytes = skippedBytes_ + static_cast<std::uint64_t>(carried_);
+    if (records_ == 0) {
+        counts.status = ResultStatus::NothingConverted;
+    } else if (skippedRecords_ != 0 || skippedBytes_ != 0) {
+        counts.status = ResultStatus::ConvertedWithSkips;
+    } else {
+        counts.status = ResultStatus::Converted;
+    }
+    return counts;
+}
+
+std::optional<FileError> ReadFileInto(const std::string& path, LogTableReader& reader,
+                                      const StopCheck& stop) {
+    InputFile input;
+    FileError error;
+    if (!input.Open(path, error)) {
+        return error;
+    }
+    TokenizingReader decoding;
+    const TokenizingReader::Session session(decoding, input);
+    std::size_t sinceCheck = 0;
+    for (;;) {
+        const DecodedChunk* chunk = decoding.Next();
+        if (chunk == nullptr) {
+            return *decoding.ReadError();
+        }
+        reader.Take(*chunk);
+        if (chunk->last) {
+            return std::nullopt;
+        }
+        sinceCheck += chunk->newBytes;
+        if (sinceCheck >= StopCheckInterval) {
+            sinceCheck = 0;
+            if (stop()) {
+                return std::nullopt;
+            }
+        }
+    }
+}
+
+void ReadMemoryInto(std::span<const std::uint8_t> bytes, LogTableReader& reader,
+                    const StopCheck& stop) {
+    while (!bytes.empty()) {
+        const std::size_t take =
+            bytes.size() < StopCheckInterval ? bytes.size() : StopCheckInterval;
+        reader.Feed(bytes.first(take));
+        bytes = bytes.subspan(take);
+        if (stop()) {
+            return;
+        }
+    }
+    reader.Finish();
+}

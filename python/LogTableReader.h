@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "convert/ResultStatus.h"
+#include "devlog/LogDecoder.h"
+#include "fileio/FileError.h"
+#include "python/KindRows.h"
+
+// What reading a log came to, counted as a conversion of it counts.
+struct LogCounts {
+    std::uint64_t records = 0;
+    std::uint32_t skippedRecords = 0;
+    std::uint64_t skippedBytes = 0;  // the bytes still undecoded at the end included
+    ResultStatus status = ResultStatus::NothingConverted;
+};
+
+// Decodes a device log that arrives in pieces of any size into the rows of its kind tables.
+// Throws std::bad_alloc when memory runs out; damaged data only shows in the counts.
+class LogTableReader {
+  public:
+    void Feed(std::span<const std::uint8_t> bytes);
+    // The end of the log: decodes what is left by the end-of-stream rule.
+    void Finish();
+    // Takes the results of a step that another decoder made on the same log (Feed and Finish
+    // are then not used).
+    void Take(const DecodedChunk& chunk);
+    // The counts so far; the status is that of a finished conversion.
+    LogCounts Counts() const;
+    KindRows& Rows() { return rows_; }
+
+  private:
+    LogDecoder decoder_;
+    KindRows rows_;
+    std::uint64_t records_ = 0;
+    // The log's counters after the last step.
+    std::uint32_t skippedRecords_ = 0;
+    std::uint64_t skippedBytes_ = 0;
+    std::int32_t carried_ = 0;
+};
+
+// A caller's answer to "stop now?", asked between blocks.
+using StopCheck = std::function<bool()>;
+
+// Reads the file at path to its end into reader, reading and decoding ahead on a thread of their
+// own as a conversion does, while this thread fills the tables. Returns the failure to open or
+// read the file, if any. When stop() says yes it returns at once, the tables unfinished.
+std::optional<FileError> ReadFileInto(const std::string& path, LogTableReader& reader,
+                                      const StopCheck& stop);
+
+// The same for a log in memory.
+void ReadMemoryInto(std::span<const std::uint8_t> bytes, LogTableReader& reader,
+                    const StopCheck& stop);
