@@ -208,12 +208,12 @@ if ((convert)); then
         FILENAME ~ /pairs$/ { p[$1 " " $2] = $3 }
         function check(text, ok) { printf "  %-58s %s\n", text, ok ? "met" : "NOT MET" }
         # Vantrel and CSV at most so many times the copy, the split within 5 % of the CSV.
-        function ratios(log, vantrel, csv,   x) {
-            if (!((log " copy") in r)) return
-            x = r[log " vantrel"]; check(sprintf("Vantrel %s: %.2f x copy (at most %s)", log, x, vantrel), x <= vantrel)
-            x = r[log " csv"]; check(sprintf("CSV %s: %.2f x copy (at most %s)", log, x, csv), x <= csv)
-            x = p[log " split-vs-csv"]
-            check(sprintf("CSV split %s: %+.1f %% against CSV (at most +5 %%)", log, (x - 1) * 100), x <= 1.05)
+        function ratios(stem, vantrel, csv,   x) {
+            if (!((stem " copy") in r)) return
+            x = r[stem " vantrel"]; check(sprintf("Vantrel %s: %.2f x copy (at most %s)", stem, x, vantrel), x <= vantrel)
+            x = r[stem " csv"]; check(sprintf("CSV %s: %.2f x copy (at most %s)", stem, x, csv), x <= csv)
+            x = p[stem " split-vs-csv"]
+            check(sprintf("CSV split %s: %+.1f %% against CSV (at most +5 %%)", stem, (x - 1) * 100), x <= 1.05)
         }
         END {
             ratios("mixed-" size, 3, 3.5)
