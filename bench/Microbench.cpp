@@ -112,6 +112,9 @@ void BM_Tokenize_Text(benchmark::State& state) {
 void BM_Tokenize_Noise(benchmark::State& state) {
     TokenizeProfile(state, LogProfile::Noise);
 }
+void BM_Tokenize_Interleaved(benchmark::State& state) {
+    TokenizeProfile(state, LogProfile::Interleaved);
+}
 
 void BM_FormatVantrelLine(benchmark::State& state) {
     FormatLines(state, [](const SampleRecord& record, char* line) {
@@ -135,6 +138,7 @@ BENCHMARK(BM_Tokenize_Mixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tokenize_Binary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tokenize_Text)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tokenize_Noise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tokenize_Interleaved)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatVantrelLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatCsvLine_TimeOfDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatCsvLine_MsSinceMidnight)->Unit(benchmark::kMillisecond);

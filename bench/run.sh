@@ -2,7 +2,7 @@
 # Times tavik-convert against cp (the I/O floor) on generated device logs, then runs the
 # micro-benchmarks. Builds its own Release build first.
 #
-#   bench/run.sh [--runs N] [--profiles "mixed binary text noise"] [--sizes "256M 1G"]
+#   bench/run.sh [--runs N] [--profiles "mixed interleaved binary text noise"] [--sizes "256M 1G"]
 #                [--no-micro] [--no-convert]
 #
 # Logs go to $TAVIK_BENCH_DATA (default bench/data, ignored by git) and are re-used while the
@@ -15,13 +15,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVIK_BENCH_BUILD:-$root/build-bench}
 data=${TAVIK_BENCH_DATA:-$root/bench/data}
 runs=5
-profiles=(mixed binary text noise)
+profiles=(mixed interleaved binary text noise)
 sizes=(256M 1G)
 micro=1
 convert=1
 seed=1
 row_limit=65536
-# The goals, checked on the mixed log.
+# The goals, checked on the mixed and the interleaved log.
 goal_log_large=1G
 goal_log_small=256M
 
@@ -202,24 +202,28 @@ if ((convert)); then
     done
 
     echo
-    echo "Goals (mixed log):"
-    awk -v large="mixed-$goal_log_large" -v small="mixed-$goal_log_small" '
+    echo "Goals (mixed and interleaved logs):"
+    awk -v size="$goal_log_large" -v small_size="$goal_log_small" '
         FILENAME ~ /summary$/ { r[$1 " " $2] = $5; if ($2 != "copy") { seen = 1; if ($4 > peak) peak = $4 } }
         FILENAME ~ /pairs$/ { p[$1 " " $2] = $3 }
         function check(text, ok) { printf "  %-58s %s\n", text, ok ? "met" : "NOT MET" }
+        # Vantrel and CSV at most so many times the copy, the split within 5 % of the CSV.
+        function ratios(stem, vantrel, csv,   x) {
+            if (!((stem " copy") in r)) return
+            x = r[stem " vantrel"]; check(sprintf("Vantrel %s: %.2f x copy (at most %s)", stem, x, vantrel), x <= vantrel)
+            x = r[stem " csv"]; check(sprintf("CSV %s: %.2f x copy (at most %s)", stem, x, csv), x <= csv)
+            x = p[stem " split-vs-csv"]
+            check(sprintf("CSV split %s: %+.1f %% against CSV (at most +5 %%)", stem, (x - 1) * 100), x <= 1.05)
+        }
         END {
-            if ((large " copy") in r) {
-                x = r[large " vantrel"]; check(sprintf("Vantrel %s: %.2f x copy (at most 4)", large, x), x <= 4)
-                x = r[large " csv"]; check(sprintf("CSV %s: %.2f x copy (at most 4.5)", large, x), x <= 4.5)
-                x = p[large " split-vs-csv"]
-                check(sprintf("CSV split %s: %+.1f %% against CSV (at most +5 %%)", large, (x - 1) * 100), x <= 1.05)
-            }
+            ratios("mixed-" size, 3, 3.5)
+            ratios("interleaved-" size, 4, 4.5)
             split("vantrel csv csv-split", names, " ")
             for (i = 1; i <= 3; ++i) {
                 key = "mixed " names[i] "-large-vs-small"
                 if (key in p) {
                     x = p[key]
-                    check(sprintf("%s: %s time %.2f x the %s time (at most 4.4)", names[i], large, x, small), x <= 4.4)
+                    check(sprintf("%s: mixed-%s time %.2f x the mixed-%s time (at most 4.4)", names[i], size, x, small_size), x <= 4.4)
                 }
             }
             if (seen) check(sprintf("peak resident memory of all conversions: %.1f MiB (below 16)", peak / 1024), peak < 16 * 1024)
@@ -240,7 +244,8 @@ if ((micro)); then
             lines = $col["items_per_second"] / 1e6
             if (name ~ /Tokenize/) printf "  %-36s %6.2f GB/s\n", name, gbs
             else printf "  %-36s %6.2f GB/s  %6.1f M lines/s\n", name, gbs, lines
-            if (name == "BM_Tokenize_Mixed") goal["Tokenize, mixed profile (at least 1 GB/s)"] = gbs >= 1
+            if (name == "BM_Tokenize_Mixed") goal["Tokenize, mixed profile (at least 2 GB/s)"] = gbs >= 2
+            if (name == "BM_Tokenize_Interleaved") goal["Tokenize, interleaved profile (at least 1.5 GB/s)"] = gbs >= 1.5
             if (name == "BM_Tokenize_Noise") goal["Tokenize, noise profile (at least 3 GB/s)"] = gbs >= 3
         }
         END { for (g in goal) printf "  %-58s %s\n", g, goal[g] ? "met" : "NOT MET" }' "$scratch/micro.csv"

@@ -144,23 +144,42 @@ inline bool QuickFieldNumber(const std::uint8_t* field, std::int32_t& number) {
 // Empty fields are passed over. The parsers write the record's fields in the order in which
 // their checks reach them.
 
-// Fields shorter than this are read with one bit per byte in a 64-bit mask.
-constexpr int ShortFieldsLimit = 64;
+// Masks of one bit per byte of a text line's fields. Most lines' fields fit 64 bits; the wide
+// mask holds every line that fits the working copy, at a few more instructions per field.
+using NarrowFieldMask = std::uint64_t;
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 WideFieldMask;
+constexpr int FieldMaskBits = 128;
+static_assert(LineCopySize <= FieldMaskBits);
 
-// Fills record from the `size` (< ShortFieldsLimit) bytes of fields that `commas` marks;
-// false for an invalid line. WideFieldBytes must be loadable from every field.
+inline int CountTrailingZeros(WideFieldMask mask) {
+    const auto low = static_cast<std::uint64_t>(mask);
+    const int lowZeros = std::countr_zero(low);
+    return lowZeros < 64 ? lowZeros : 64 + std::countr_zero(static_cast<std::uint64_t>(mask >> 64));
+}
+#else
+using WideFieldMask = std::uint64_t;
+constexpr int FieldMaskBits = 64;
+#endif
+
+inline int CountTrailingZeros(NarrowFieldMask mask) {
+    return std::countr_zero(mask);
+}
+
+// Fills record from the `size` (< the bits of Mask) bytes of fields that `commas` marks; false
+// for an invalid line. WideFieldBytes must be loadable from every field.
 //
 // The starts of all fields come from the separators' bit mask at once, so that finding a field
 // never waits for the number in the one before; only the time field needs its end.
-template <bool HasChannel, int Values>
-inline bool ParseShortFields(const std::uint8_t* fields, int size, std::uint64_t commas,
+template <bool HasChannel, int Values, typename Mask>
+inline bool ParseShortFields(const std::uint8_t* fields, int size, Mask commas,
                              SampleRecord& record) {
     // Everything from the end of the fields on separates too.
-    const std::uint64_t separators = commas | ~std::uint64_t{0} << size;
+    const Mask separators = commas | ~Mask{0} << size;
     // A field starts at a byte that is no separator and follows one (or is the first).
-    std::uint64_t starts = ~separators & (separators << 1 | 1);
+    Mask starts = ~separators & (separators << 1 | 1);
     const auto next = [&starts] {
-        const int begin = std::countr_zero(starts);
+        const int begin = CountTrailingZeros(starts);
         starts &= starts - 1;
         return begin;
     };
@@ -169,7 +188,7 @@ inline bool ParseShortFields(const std::uint8_t* fields, int size, std::uint64_t
         std::int32_t value = 0;
         return QuickFieldNumber(field, value)
                    ? value
-                   : FieldNumber(field, field + std::countr_zero(separators >> begin));
+                   : FieldNumber(field, field + CountTrailingZeros(separators >> begin));
     };
     if constexpr (HasChannel) {
         if (starts == 0) {
@@ -182,7 +201,7 @@ inline bool ParseShortFields(const std::uint8_t* fields, int size, std::uint64_t
     }
     const int timeBegin = next();
     // Only the time field's length tells its two forms apart; its characters are not checked.
-    const int timeLength = std::countr_zero(separators >> timeBegin);
+    const int timeLength = CountTrailingZeros(separators >> timeBegin);
     if (timeLength != MillisecondDigits && timeLength != ClockTimeDigits) {
         return false;
     }
@@ -337,53 +356,88 @@ Step TextLine(CallState& call, std::int32_t at, RecordKind kind, bool hasChannel
     return {at + 1, false};
 }
 
-// The usual text line: its fields end in a 0x0A within ShortFieldsLimit bytes, and more data
-// follows. nullopt for any other line.
+#if defined(__SSE2__)
+// Marks the commas of the 16 bytes at `bytes` in `commas` from bit `shift` on; returns the bits
+// of their 0x0A and NUL bytes.
+inline std::uint32_t ScanFieldBlock(const std::uint8_t* bytes, std::uint64_t& commas, int shift) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    commas |= std::uint64_t{static_cast<std::uint32_t>(
+                  _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(FieldSeparator))))}
+              << shift;
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(LineEnd)),
+                                       _mm_cmpeq_epi8(block, _mm_setzero_si128()))));
+}
+#endif
+
+// The usual text line: its fields end in a 0x0A within FieldMaskBits bytes, the line fits the
+// working copy, and more data follows. nullopt for any other line.
 template <bool HasChannel, int Values>
 inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, RecordKind kind) {
 #if defined(__SSE2__)
     constexpr int Block = 16;
     const std::int32_t fieldsBegin = at + PrefixLength[KindIndex(kind)];
-    std::uint64_t commas = 0;
-    // Every byte loaded lies before call.readableEnd. The line cannot reach the 127-byte limit
-    // here.
-    for (int offset = 0;
-         offset < ShortFieldsLimit && fieldsBegin + offset + Block <= call.readableEnd;
+    // Every byte loaded lies before call.readableEnd. The fields of most lines end within the
+    // first 64 bytes, whose commas fill the low word alone.
+    std::uint64_t lowCommas = 0;
+    std::uint64_t highCommas = 0;
+    int size = -1;
+    for (int offset = 0; offset < 64 && fieldsBegin + offset + Block <= call.readableEnd;
          offset += Block) {
-        const __m128i bytes =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(call.buffer + fieldsBegin + offset));
-        commas |= std::uint64_t{static_cast<std::uint32_t>(
-                      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(FieldSeparator))))}
-                  << offset;
-        const auto stops = static_cast<std::uint32_t>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(LineEnd)),
-                                           _mm_cmpeq_epi8(bytes, _mm_setzero_si128()))));
-        if (stops == 0) {
-            continue;
+        if (const std::uint32_t stops =
+                ScanFieldBlock(call.buffer + fieldsBegin + offset, lowCommas, offset);
+            stops != 0) {
+            size = offset + std::countr_zero(stops);
+            break;
         }
-        const int size = offset + std::countr_zero(stops);
-        const std::int32_t lineEnd = fieldsBegin + size;
-        if (lineEnd >= call.end) {
-            // No 0x0A nor NUL in the valid data: the line goes on in the next call, unless the
-            // valid data already hold as much as the longest line.
-            return call.end - at < LongestTextLine ? std::optional<Step>{Step{at, true}}
-                                                   : std::nullopt;
+    }
+    if (size < 0) {
+        for (int offset = 64;
+             offset < FieldMaskBits && fieldsBegin + offset + Block <= call.readableEnd;
+             offset += Block) {
+            if (const std::uint32_t stops =
+                    ScanFieldBlock(call.buffer + fieldsBegin + offset, highCommas, offset - 64);
+                stops != 0) {
+                size = offset + std::countr_zero(stops);
+                break;
+            }
         }
-        if (call.buffer[lineEnd] != LineEnd || lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
+        if (size < 0) {
             return std::nullopt;
         }
-        SampleRecord& record = call.records[call.count];
-        record.kind = kind;
-        if (ParseShortFields<HasChannel, Values>(call.buffer + fieldsBegin, size, commas, record)) {
-            ++call.count;
-            return Step{lineEnd + 1, false};
-        }
-        call.skippedRecords += 1;
-        call.skippedBytes += 1;
-        return Step{at + 1, false};
     }
+    const std::int32_t lineEnd = fieldsBegin + size;
+    if (lineEnd >= call.end) {
+        // No 0x0A nor NUL in the valid data: the line goes on in the next call, unless the
+        // valid data already hold as much as the longest line.
+        return call.end - at < LongestTextLine ? std::optional<Step>{Step{at, true}} : std::nullopt;
+    }
+    if (call.buffer[lineEnd] != LineEnd || lineEnd - at >= LongestTextLine ||
+        lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
+        return std::nullopt;
+    }
+    SampleRecord& record = call.records[call.count];
+    record.kind = kind;
+    const std::uint8_t* const fields = call.buffer + fieldsBegin;
+    bool valid = false;
+    if (size < 64) {
+        valid = ParseShortFields<HasChannel, Values>(fields, size, lowCommas, record);
+    } else {
+#if defined(__SIZEOF_INT128__)
+        valid = ParseShortFields<HasChannel, Values>(
+            fields, size, WideFieldMask{highCommas} << 64 | lowCommas, record);
 #endif
+    }
+    if (valid) {
+        ++call.count;
+        return Step{lineEnd + 1, false};
+    }
+    call.skippedRecords += 1;
+    call.skippedBytes += 1;
+    return Step{at + 1, false};
+#else
     return std::nullopt;
+#endif
 }
 
 // A session sends item after item of one kind: while the next item begins with the prefix bytes

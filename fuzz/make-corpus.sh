@@ -19,7 +19,7 @@ trap 'rm -f "$log"' EXIT
 # (a code below 128 reads code + 1 bytes, a higher one (code - 128) * 8 + 1).
 headers=('\x00\xff' '\x00\x00' '\x00\x0c' '\x02\x06\x7f\xc0' '\x03\x00\x1c\x90\xfe' '\x07\x01\x02\x03\x05\x08\x0d\x15\x22')
 n=0
-for profile in mixed binary text noise; do
+for profile in mixed interleaved binary text noise; do
     for size in 40 300 1100 2500 5000; do
         for seed in 1 2; do
             "$gen" --profile "$profile" --size "$size" --seed "$seed" -o "$log" 2>/dev/null

@@ -190,6 +190,14 @@ struct Session {
 constexpr std::uint32_t DamagePerMille = 3;
 constexpr std::uint32_t GlitchPerMille = 1;
 
+// The interleaved profile's items, in per cent of all items: binary records, text lines,
+// replies and noise runs; the rest are damaged records.
+constexpr std::uint32_t InterleavedBinaryShare = 45;
+constexpr std::uint32_t InterleavedTextShare = 35;
+constexpr std::uint32_t InterleavedReplyShare = 8;
+constexpr std::uint32_t InterleavedNoiseShare = 7;
+constexpr std::uint32_t LongestInterleavedNoise = 40;
+
 class Generator {
   public:
     Generator(LogProfile profile, std::uint64_t seed, const LogSink& sink, std::uint64_t size)
@@ -204,6 +212,10 @@ class Generator {
                 m_item.Clear();
                 Noise(ScratchSize, false);
                 Emit(false);
+                continue;
+            }
+            if (m_profile == LogProfile::Interleaved) {
+                InterleavedItem();
                 continue;
             }
             const Session session = NewSession();
@@ -288,6 +300,73 @@ class Generator {
         }
     }
 
+    // One item of a stream in which every record may be of another kind than the last.
+    void InterleavedItem() {
+        std::uint32_t pick = m_random.Below(100);
+        if (pick < InterleavedBinaryShare) {
+            BinaryRecord(RandomBinaryKind(), Damage::None);
+            Emit(true);
+            return;
+        }
+        pick -= InterleavedBinaryShare;
+        if (pick < InterleavedTextShare) {
+            TextLine(RandomInterleavedTextKind(), Damage::None, m_random.Below(2) == 0);
+            Emit(true);
+            return;
+        }
+        pick -= InterleavedTextShare;
+        if (pick < InterleavedReplyShare) {
+            Reply(static_cast<RecordKind>(m_random.Below(8)));
+            Emit(false);
+            return;
+        }
+        pick -= InterleavedReplyShare;
+        m_item.Clear();
+        if (pick < InterleavedNoiseShare) {
+            Noise(1 + m_random.Below(LongestInterleavedNoise), true);
+            Emit(false);
+            return;
+        }
+        const auto damage = static_cast<Damage>(1 + m_random.Below(4));
+        if (m_random.Below(2) == 0) {
+            BinaryRecord(RandomBinaryKind(),
+                         damage == Damage::Cut ? Damage::None : Damage::BadTerminator);
+        } else {
+            TextLine(RandomInterleavedTextKind(),
+                     damage == Damage::BadTerminator ? Damage::MissingValue : damage,
+                     m_random.Below(2) == 0);
+        }
+        if (damage == Damage::Cut) {
+            m_item.Truncate(1 + m_random.Below(static_cast<std::uint32_t>(m_item.Size() - 1)));
+        }
+        Emit(false);
+    }
+
+    // A text kind, or now and then a binary kind whose prefix and two commas begin the line.
+    RecordKind RandomInterleavedTextKind() {
+        return m_random.Below(10) == 0 ? RandomBinaryKind() : RandomTextKind();
+    }
+
+    // A value field of the interleaved profile: any 16-bit value, now and then after an empty
+    // field, with a blank before or after it, or with a plus sign.
+    void InterleavedValue() {
+        m_item.Byte(',');
+        const std::uint32_t look = m_random.Below(32);
+        const auto value =
+            static_cast<std::int16_t>(static_cast<std::int32_t>(m_random.Below(65536)) - 32768);
+        if (look == 0) {
+            m_item.Byte(',');
+        } else if (look == 1) {
+            m_item.Byte(' ');
+        } else if (look == 2 && value > 0) {
+            m_item.Byte('+');
+        }
+        m_item.Number(value);
+        if (look == 3) {
+            m_item.Byte(' ');
+        }
+    }
+
     // Between sessions the host sends commands; the sensor's replies and now and then the noise
     // of a reconnection remain in the log.
     void Exchange() {
@@ -359,6 +438,10 @@ class Generator {
             values += 1;  // the sensor's firmware may append fields that are not read
         }
         for (int i = 0; i < values; ++i) {
+            if (m_profile == LogProfile::Interleaved) {
+                InterleavedValue();
+                continue;
+            }
             m_item.Byte(',');
             if (m_random.Below(40) == 0) {
                 m_item.Byte(',');  // an empty field
@@ -454,7 +537,8 @@ class Generator {
     std::uint32_t m_timeMs;
 };
 
-constexpr std::array<std::string_view, 4> ProfileNames = {"mixed", "binary", "text", "noise"};
+constexpr std::array<std::string_view, 5> ProfileNames = {"mixed", "binary", "text", "noise",
+                                                          "interleaved"};
 
 }  // namespace
 

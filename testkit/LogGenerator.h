@@ -20,6 +20,10 @@ enum class LogProfile {
     Binary,  // valid binary records only, in sessions as above
     Text,    // valid text lines only, in sessions as above
     Noise,   // random bytes in which no prefix, not even a cut one, begins
+    // Several measurements streamed at once: the kind is chosen afresh for every record, with
+    // replies, short noise runs and damaged records between them, both time forms line by line,
+    // values over the whole 16-bit range, blanks and extra commas in the text values.
+    Interleaved,
 };
 
 std::optional<LogProfile> LogProfileFromName(std::string_view name);

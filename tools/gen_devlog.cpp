@@ -14,7 +14,8 @@
 namespace {
 
 constexpr std::string_view Usage =
-    "usage: gen_devlog --profile mixed|binary|text|noise --size N[K|M|G] [--seed N] -o FILE\n"
+    "usage: gen_devlog --profile mixed|binary|text|noise|interleaved --size N[K|M|G] [--seed N] -o "
+    "FILE\n"
     "       (-o - writes to standard output)\n";
 
 // A decimal number followed by nothing, or by one of `suffixes`.

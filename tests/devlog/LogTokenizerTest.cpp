@@ -351,24 +351,37 @@ TEST(LogTokenizerTest, StopsAfter83RecordsEvenBeforeAReply) {
 }
 
 // A text line that cannot fit the 128-byte working copy is an invalid record, decided as soon
-// as 127 bytes of it are in hand, whether or not its line end has arrived.
+// as 127 bytes of it are in hand, whether or not its line end has arrived. In place, with
+// readable bytes after the data, long lines take the fast path too.
 TEST(LogTokenizerTest, TextLineOf128BytesOrMoreIsInvalid) {
     const std::string head = "sens,,12345678,1,2,";
     const std::string longest = head + std::string(127 - head.size() - 2, '3') + "\r\n";
     ASSERT_EQ(longest.size(), 127u);
-    const auto fits = TokenizeOnce(longest);
-    EXPECT_EQ(fits.result, 1);
-    EXPECT_EQ(fits.records[0].values[2], -1);  // 333... clamps to the 32-bit limit
+    // Nine values of every width, the fields well past 64 bytes.
+    const std::string wide =
+        "agmcts,,123456789,,,-32768,,,+32767,,, -1,,,40000,,,-99999,,,7 ,,,0,,,-0,,,12345\r\n";
+    for (const TokenizeFunction tokenize : {&Tokenize, &TokenizeInPlaceAsTokenize}) {
+        const auto fits = TokenizeOnce(longest, tokenize);
+        EXPECT_EQ(fits.result, 1);
+        EXPECT_EQ(fits.records[0].values[2], -1);  // 333... clamps to the 32-bit limit
 
-    for (const std::string& tooLong :
-         {head + std::string(128 - head.size() - 2, '3') + "\r\n",
-          head + std::string(127 - head.size(), '3'), head + std::string(500, '3')}) {
-        SCOPED_TRACE(tooLong.size());
-        const auto out = TokenizeOnce(tooLong);
-        EXPECT_EQ(out.result, 0);
-        EXPECT_EQ(out.skippedRecords, 1u);
-        EXPECT_EQ(out.skippedBytes, tooLong.size() - 2);
-        EXPECT_EQ(out.carried, tooLong.substr(tooLong.size() - 2));
+        const auto nine = TokenizeOnce(wide, tokenize);
+        ASSERT_EQ(nine.result, 1);
+        EXPECT_EQ(nine.records[0].timeMs, static_cast<std::uint32_t>(ClockExample));
+        EXPECT_EQ(
+            nine.records[0].values,
+            (std::array<std::int16_t, 9>{-32768, 32767, -1, 40000 - 65536, 31073, 7, 0, 0, 12345}));
+
+        for (const std::string& tooLong :
+             {head + std::string(128 - head.size() - 2, '3') + "\r\n",
+              head + std::string(127 - head.size(), '3'), head + std::string(500, '3')}) {
+            SCOPED_TRACE(tooLong.size());
+            const auto out = TokenizeOnce(tooLong, tokenize);
+            EXPECT_EQ(out.result, 0);
+            EXPECT_EQ(out.skippedRecords, 1u);
+            EXPECT_EQ(out.skippedBytes, tooLong.size() - 2);
+            EXPECT_EQ(out.carried, tooLong.substr(tooLong.size() - 2));
+        }
     }
 }
 

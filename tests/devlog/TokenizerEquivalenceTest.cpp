@@ -166,7 +166,8 @@ TEST(TokenizerEquivalenceTest, FindPrefixMatchesEveryWindow) {
 TEST(TokenizerEquivalenceTest, SingleCallsMatchAtEveryLengthAroundChunkEdges) {
     const std::vector<std::vector<std::uint8_t>> logs = {
         PrefixSoup(2, 40'000), PrefixSoup(3, 20'000, false),
-        DeviceLogBytes(LogProfile::Mixed, 4, 40'000)};
+        DeviceLogBytes(LogProfile::Mixed, 4, 40'000),
+        DeviceLogBytes(LogProfile::Interleaved, 5, 40'000)};
     for (const auto& log : logs) {
         for (std::size_t offset = 0; offset + 1100 < log.size(); offset += 97) {
             const auto from = std::span<const std::uint8_t>(log).subspan(offset);
@@ -196,6 +197,7 @@ TEST(TokenizerEquivalenceTest, ChunkedReadingMatchesCallByCall) {
         {"binary", DeviceLogBytes(LogProfile::Binary, 12, 200'000)},
         {"text", DeviceLogBytes(LogProfile::Text, 13, 200'000)},
         {"noise", DeviceLogBytes(LogProfile::Noise, 14, 200'000)},
+        {"interleaved", DeviceLogBytes(LogProfile::Interleaved, 17, 1'000'000)},
         {"soup", PrefixSoup(15, 500'000)},
         {"soup without line ends", PrefixSoup(16, 300'000, false)},
     };

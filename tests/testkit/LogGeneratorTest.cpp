@@ -86,4 +86,24 @@ TEST(LogGeneratorTest, MixedHoldsEveryKindAndSomeDamage) {
     }
 }
 
+TEST(LogGeneratorTest, InterleavedChangesKindAtMostRecords) {
+    const std::vector<std::uint8_t> log = DeviceLogBytes(LogProfile::Interleaved, 9, 500'000);
+    const std::string text(log.begin(), log.end());
+    const StreamOutcome out = TokenizeStream(log, ReadBufferSize);
+    std::set<RecordKind> kinds;
+    std::size_t changes = 0;
+    for (std::size_t i = 0; i < out.records.size(); ++i) {
+        kinds.insert(out.records[i].kind);
+        changes += i > 0 && out.records[i].kind != out.records[i - 1].kind ? 1 : 0;
+    }
+    EXPECT_EQ(kinds.size(), 13u);
+    EXPECT_GT(changes, out.records.size() * 8 / 10);
+    // A few per cent of the items are damaged records.
+    EXPECT_GT(out.skippedRecords, out.records.size() / 100);
+    EXPECT_LT(out.skippedRecords, out.records.size() / 10);
+    for (const char* detail : {"OK\r\n", "ver:", "senb,,", ",,-", ", ", "0 ,"}) {
+        EXPECT_NE(text.find(detail), std::string::npos) << detail;
+    }
+}
+
 }  // namespace
