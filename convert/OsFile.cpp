@@ -85,6 +85,13 @@ std::size_t InputFile::Read(std::uint8_t* destination, std::size_t count) {
     return copied;
 }
 
+void InputFile::Seek(std::uint64_t offset) {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        throw FileException(MakeError(FileError::Operation::Read, errno, path_));
+    }
+    begin_ = end_ = 0;
+}
+
 void InputFile::Close() noexcept {
     if (fd_ >= 0) {
         ::close(fd_);

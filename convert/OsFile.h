@@ -28,6 +28,8 @@ class InputFile {
     std::uint64_t Length() const;
     // Up to count bytes; 0 only at the end of the file.
     std::size_t Read(std::uint8_t* destination, std::size_t count);
+    // Goes on reading from offset bytes after the file's start; throws FileException as Read.
+    void Seek(std::uint64_t offset);
     void Close() noexcept;
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
