@@ -104,6 +104,8 @@ class Envelope {
     // Time of the first and the last sample added; both 0 when there is none.
     std::int64_t FirstTime() const { return firstTime_; }
     std::int64_t LastTime() const { return lastTime_; }
+    // The end of a range envelope's range; 0 for a growing one.
+    std::int64_t RangeEnd() const { return growing_ ? 0 : end_; }
     // A range envelope has seen a sample after its range: a scan may stop.
     bool PastEnd() const { return pastEnd_; }
     // Where a scan must start to see every sample from time on: the resume point of the last

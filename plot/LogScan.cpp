@@ -26,14 +26,16 @@ bool Decode(InputFile& file, const ScanPoint& from, const ScanControl& control, 
     ScanPoint stepStart = from;
     std::uint64_t windowEnd = from.offset;
     std::array<ChartSample, 3> samples;
+    const auto onPlaced = [&](std::int64_t time, const SampleRecord& record) {
+        const int count = SplitRecord(record, samples);
+        for (int i = 0; i < count; ++i) {
+            envelope.Add(time, samples[static_cast<std::size_t>(i)], stepStart);
+        }
+    };
     const auto onChunk = [&](const DecodedChunk& chunk) {
         for (const SampleRecord& record : chunk.records) {
             ++summary.recordsPerKind[static_cast<std::size_t>(KindIndex(record.kind))];
-            const std::int64_t time = clock.Place(record.timeMs);
-            const int count = SplitRecord(record, samples);
-            for (int i = 0; i < count; ++i) {
-                envelope.Add(time, samples[static_cast<std::size_t>(i)], stepStart);
-            }
+            clock.Add(record, onPlaced);
         }
         summary.records += chunk.records.size();
         summary.skippedRecords = chunk.skippedRecords;
@@ -59,6 +61,7 @@ bool Decode(InputFile& file, const ScanPoint& from, const ScanControl& control, 
         }
     }
     decoder->Finish(onChunk);
+    clock.Finish(onPlaced);
     return true;
 }
 

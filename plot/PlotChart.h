@@ -12,9 +12,10 @@ enum class ChartKind : std::uint8_t {
     Acceleration = 0,
     AngularRate = 1,
     MagneticField = 2,
-    AnalogInput = 3,   // one chart per channel
-    DigitalInput = 4,  // one chart per channel
-    Temperature = 5,
+    Temperature = 3,
+    // One chart per channel; they come last, since a log may hold many.
+    AnalogInput = 4,
+    DigitalInput = 5,
 };
 
 inline constexpr int MaxSeriesPerChart = 3;

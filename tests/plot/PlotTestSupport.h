@@ -31,17 +31,20 @@ inline std::vector<TimedSample> PlainSamples(std::span<const std::uint8_t> log) 
     LogDecoder decoder;
     PlotClock clock;
     std::array<ChartSample, 3> samples;
+    const auto onPlaced = [&](std::int64_t time, const SampleRecord& record) {
+        const int count = SplitRecord(record, samples);
+        for (int i = 0; i < count; ++i) {
+            out.push_back({time, samples[static_cast<std::size_t>(i)]});
+        }
+    };
     const auto collect = [&](const DecodedChunk& chunk) {
         for (const SampleRecord& record : chunk.records) {
-            const std::int64_t time = clock.Place(record.timeMs);
-            const int count = SplitRecord(record, samples);
-            for (int i = 0; i < count; ++i) {
-                out.push_back({time, samples[static_cast<std::size_t>(i)]});
-            }
+            clock.Add(record, onPlaced);
         }
     };
     decoder.Feed(log, collect);
     decoder.Finish(collect);
+    clock.Finish(onPlaced);
     return out;
 }
 
