@@ -4,6 +4,7 @@
 
 const char* const UsageText =
     "Usage: tavik-convert [-f vantrel|csv] [-t time|msec] [-s ROWS] [-o DIR] [--json] FILE...\n"
+    "       tavik-convert --plot FILE.png LOG\n"
     "Converts device logs of the motion sensor into Vantrel (.dat) or CSV (.csv) files.\n"
     "Outputs never overwrite a file: a taken name gets the next free _001, _002, ... suffix.\n"
     "\n"
@@ -15,6 +16,7 @@ const char* const UsageText =
     "  -o DIR          write every output into DIR, created with its parents if missing\n"
     "                  (default: next to each source)\n"
     "  --json          one JSON object per input file on stdout instead of the table\n"
+    "  --plot PNG LOG  draw the charts of LOG into the picture PNG instead of converting\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"

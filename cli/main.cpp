@@ -11,6 +11,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ConsoleWindows.h"
+#include "cli/PlotCommand.h"
 #include "cli/ResultOutput.h"
 #include "convert/ConversionJob.h"
 #include "convert/ResultStatus.h"
@@ -54,6 +55,9 @@ bool StdoutWritten() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--plot") == 0) {
+        return RunPlotCommand(argc, argv);
+    }
     CommandLine options;
     std::string error;
     if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
