@@ -19,6 +19,7 @@
 #include "app/CVantrelConvDlg.h"
 #include "app/DialogBuilder.h"
 #include "app/MessageBox.h"
+#include "app/PlotMenus.h"
 #include "app/UiText.h"
 #include "convert/ResultRow.h"
 #include "convert/ResultStatus.h"
@@ -93,6 +94,7 @@ void CTavikConverterDlg::OnInitDialog() {
     m_FormatTab->setCurrentIndex(0);
 
     InsertResultColumns();
+    InstallPlotMenus(this, m_ResultList, m_ConvertList);
 
     if (m_pProgressDlg == nullptr) {
         m_pProgressDlg = new CProgressDlg(this, [this] { OnAbort(); });

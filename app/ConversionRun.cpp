@@ -13,8 +13,10 @@
 #include "app/CProgressDlg.h"
 #include "app/CTavikConverterDlg.h"
 #include "app/MessageBox.h"
+#include "app/PlotMenus.h"
 #include "app/UiText.h"
 #include "convert/ConversionJob.h"
+#include "convert/ResultRow.h"
 #include "csv/CExcelConvDlg.h"
 #include "res/Strings.h"
 #include "res/resource.h"
@@ -225,6 +227,10 @@ void CTavikConverterDlg::InsertResultRow(int row) {
     OnWindowThread([&] {
         auto* item = new QTreeWidgetItem();
         item->setTextAlignment(0, Qt::AlignCenter);
+        // The row's source is the conversion list's head: the plot menu opens it from here.
+        if (QListWidgetItem* source = m_ConvertList->item(0)) {
+            item->setData(SourceNameColumn, SourcePathRole, source->text());
+        }
         m_ResultList->insertTopLevelItem(row, item);
     });
 }
