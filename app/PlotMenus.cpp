@@ -6,8 +6,8 @@
 
 #include "app/PlotWindow.h"
 #include "app/UiText.h"
-#include "convert/ResultRow.h"
-#include "plotview/PlotTexts.h"
+#include "texts/PlotTexts.h"
+#include "texts/ResultRowText.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 
 #include "app/PlotCanvas.h"
 #include "app/UiText.h"
-#include "plotview/PlotTexts.h"
+#include "texts/FileErrorText.h"
+#include "texts/PlotTexts.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ void CPlotWindow::FinishScan() {
     m_pStatus->setText(UiText(PlotHelpText));
     m_pSummary->setText(PlotPainter::SummaryText(m_pPlot->summary, m_pPlot->envelope));
     if (m_pPlot->summary.error) {
-        m_pMessage->setText(UiText(m_pPlot->summary.error->Message()));
+        m_pMessage->setText(UiText(FileErrorText(*m_pPlot->summary.error)));
     } else if (m_pPlot->envelope.Empty()) {
         m_pMessage->setText(UiText(NoPlotDataMessage));
     } else {

@@ -9,7 +9,8 @@
 
 #include "cli/CommandLine.h"
 #include "plotview/PlotPainter.h"
-#include "plotview/PlotTexts.h"
+#include "texts/FileErrorText.h"
+#include "texts/PlotTexts.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int RunPlotCommand(int argc, char** argv) {
 
     const LogPlot plot = ScanLog(logPath);
     if (plot.summary.error) {
-        std::fprintf(stderr, "tavik-convert: %s\n", plot.summary.error->Message().c_str());
+        std::fprintf(stderr, "tavik-convert: %s\n", FileErrorText(*plot.summary.error).c_str());
         return 1;
     }
     const int chartCount = static_cast<int>(plot.envelope.Charts().size());

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "convert/OsFile.h"
 #include "devlog/LogDecoder.h"
+#include "fileio/OsFile.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ bool Cancelled(const ScanControl& control) {
 
 // Decodes the open file from `from` on into envelope, the clock standing as in `from`, until
 // the end of the file, a cancel, or (for a range envelope) the first sample past its end.
-// Counts into summary. Returns false if cancelled; a failed read throws FileException.
+// Counts into summary. Returns false if cancelled; a failed read ends it with
+// summary.error set.
 bool Decode(InputFile& file, const ScanPoint& from, const ScanControl& control, Envelope& envelope,
             PlotSummary& summary) {
     auto decoder = std::make_unique<LogDecoder>();
@@ -49,6 +50,10 @@ bool Decode(InputFile& file, const ScanPoint& from, const ScanControl& control, 
         }
         const std::size_t got = file.Read(block.data(), block.size());
         if (got == 0) {
+            if (file.ReadError()) {
+                summary.error = file.ReadError();
+                return true;
+            }
             break;
         }
         summary.bytesRead += got;
@@ -90,11 +95,7 @@ LogPlot ScanLog(const std::string& path, const ScanControl& control) {
         return plot;
     }
     plot.summary.fileBytes = file.Length();
-    try {
-        plot.summary.cancelled = !Decode(file, ScanPoint{}, control, plot.envelope, plot.summary);
-    } catch (const FileException& failure) {
-        plot.summary.error = failure.Error();
-    }
+    plot.summary.cancelled = !Decode(file, ScanPoint{}, control, plot.envelope, plot.summary);
     plot.envelope.Finish();
     return plot;
 }
@@ -108,14 +109,9 @@ std::optional<Envelope> ScanLogRange(const std::string& path, const Envelope& ov
         return std::nullopt;
     }
     Envelope range(begin, end);
-    PlotSummary ignored;
+    PlotSummary counts;
     const ScanPoint from = overview.ResumePointFor(begin);
-    try {
-        file.Seek(from.offset);
-        if (!Decode(file, from, control, range, ignored)) {
-            return std::nullopt;
-        }
-    } catch (const FileException&) {
+    if (!file.Seek(from.offset) || !Decode(file, from, control, range, counts) || counts.error) {
         return std::nullopt;
     }
     range.Finish();

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "convert/FileError.h"
 #include "convert/ResultStatus.h"
 #include "devlog/RecordKind.h"
+#include "fileio/FileError.h"
 #include "plot/Envelope.h"
 
 // How a scan is steered from another thread. Both pointers may be null.
@@ -41,7 +41,7 @@ struct LogPlot {
 // Reads the log at path once, front to back, through the devlog decoder and builds the
 // overview envelope of every chart. Memory stays flat whatever the size of the log. A failed
 // open or read ends the scan with summary.error set; a cancel ends it with summary.cancelled.
-// Never throws for the file's sake.
+// Never throws.
 LogPlot ScanLog(const std::string& path, const ScanControl& control = {});
 
 // Reads only the stretch of the log that holds the times [begin, end) of the overview's axis

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <limits>
 
-#include "convert/ResultStatus.h"
 #include "devlog/PrefixTable.h"
 #include "plot/PlotColumns.h"
-#include "plotview/PlotTexts.h"
+#include "texts/PlotTexts.h"
+#include "texts/StatusText.h"
 
 namespace {
 

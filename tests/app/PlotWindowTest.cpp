@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -10,12 +11,11 @@
 #include <QWheelEvent>
 #include <fstream>
 
-#include "app/CConvertListBox.h"
 #include "app/PlotCanvas.h"
 #include "app/PlotMenus.h"
 #include "app/PlotWindow.h"
-#include "bench/LogGenerator.h"
-#include "plotview/PlotTexts.h"
+#include "testkit/LogGenerator.h"
+#include "texts/PlotTexts.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ class PlotWindowTest : public QObject {
         const std::string path = WriteLog(dir, "menu.log", LogProfile::Text, 100'000);
         QWidget owner;
         QTreeWidget results(&owner);
-        CConvertListBox list(&owner);
+        QListWidget list(&owner);
         InstallPlotMenus(&owner, &results, &list);
         list.addItem(QString::fromStdString(path));
         auto* row = new QTreeWidgetItem(&results);

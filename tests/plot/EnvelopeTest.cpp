@@ -4,7 +4,7 @@
 
 #include "PlotTestSupport.h"
 #include "plot/PlotColumns.h"
-#include "support/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "PlotTestSupport.h"
-#include "bench/LogGenerator.h"
-#include "support/TestFiles.h"
+#include "testkit/LogGenerator.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 
