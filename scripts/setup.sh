@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    xvfb xauth fonts-vlgothic imagemagick time
+    xvfb xauth openbox fonts-vlgothic imagemagick time
 )
 missing=()
 for p in "${packages[@]}"; do
