@@ -138,10 +138,12 @@ ChartEnvelope& Envelope::ChartOf(ChartId id) {
         index = static_cast<std::int16_t>(charts_.size());
         ChartEnvelope& chart = charts_.emplace_back();
         chart.id = id;
+        chart.shift = IsChannelChart(id) ? channelShift_ : 0;
+        // Exactly as many as the chart uses: memory, not capacity, is what stays flat.
+        chart.buckets.assign(static_cast<std::size_t>(EnvelopeBucketCount >> chart.shift),
+                             EnvelopeBucket{});
         if (IsChannelChart(id)) {
             ++channelCharts_;
-            chart.shift = channelShift_;
-            chart.buckets.resize(static_cast<std::size_t>(EnvelopeBucketCount >> channelShift_));
             CoarsenChannelCharts();
         }
     }

@@ -12,9 +12,9 @@
 // any log is as sharp as the screen and costs the same memory whatever the log's size.
 inline constexpr int EnvelopeBucketCount = 4096;
 // Buckets that the input channels' charts may hold together. A log may carry any of 256 channels
-// of each input kind; past about 60 channel charts each gets coarser buckets (a power of two of
+// of each input kind; past 32 channel charts each gets coarser buckets (a power of two of
 // grid buckets), so that memory stays flat however many channels occur.
-inline constexpr int ChannelBucketBudget = 256 * 1024;
+inline constexpr int ChannelBucketBudget = 128 * 1024;
 // A pause longer than this many median intervals of a chart is drawn as a break in its lines.
 inline constexpr std::int64_t GapFactor = 10;
 
@@ -62,7 +62,7 @@ struct ChartEnvelope {
     ChartId id;
     // Each bucket spans 2^shift buckets of the envelope's grid.
     int shift = 0;
-    std::vector<EnvelopeBucket> buckets = std::vector<EnvelopeBucket>(EnvelopeBucketCount);
+    std::vector<EnvelopeBucket> buckets;  // EnvelopeBucketCount >> shift of them
     IntervalHistogram intervals;
     std::uint64_t samples = 0;
     std::int64_t lastTime = 0;

@@ -31,6 +31,8 @@ constexpr int LegendGap = 14;
 // Time labels are spaced at least this far apart.
 constexpr int MinLabelSpacing = 110;
 constexpr int MinValueLabelSpacing = 28;
+// Lines are smoothed while a chart has fewer columns than a quarter of its pixels.
+constexpr int SparseColumnsFactor = 4;
 
 QColor SeriesColor(ChartKind kind, int series) {
     return SeriesCount(kind) == 1 ? SingleSeriesColor
@@ -150,7 +152,7 @@ void PaintSeries(QPainter& painter, const QRect& plot, const std::vector<PlotCol
             lines.emplace_back(x, toY(bucket.first[s]), left + column.lastX, toY(bucket.last[s]));
         }
     }
-    painter.setPen(QPen(color, 1.2));
+    painter.setPen(QPen(color, painter.testRenderHint(QPainter::Antialiasing) ? 1.2 : 1.0));
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
@@ -222,7 +224,10 @@ void PaintChart(QPainter& painter, int width, int index, const ChartEnvelope& ov
         PaintValueAxis(painter, plot, low, high);
         painter.save();
         painter.setClipRect(plot.adjusted(1, 1, -1, -1));
-        painter.setRenderHint(QPainter::Antialiasing, true);
+        // Smooth lines where they are few; a dense envelope gains nothing from it but the cost.
+        painter.setRenderHint(
+            QPainter::Antialiasing,
+            static_cast<int>(columns.size()) * SparseColumnsFactor < plot.width());
         for (int series = 0; series < seriesCount; ++series) {
             if (!Hidden(scene, index, series)) {
                 PaintSeries(painter, plot, columns, series, low, high, SeriesColor(kind, series));
