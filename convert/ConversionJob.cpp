@@ -7,7 +7,7 @@
 #include "convert/OutputNaming.h"
 #include "convert/OutputPieces.h"
 #include "convert/TokenizingReader.h"
-#include "fileio/OsFile.h"
+#include "fileio/InputFile.h"
 #include "fileio/PathOps.h"
 #include "formats/CsvWriter.h"
 #include "formats/VantrelWriter.h"

@@ -7,7 +7,7 @@
 
 #include "convert/JobEvents.h"
 #include "fileio/FileError.h"
-#include "fileio/OsFile.h"
+#include "fileio/OutputFile.h"
 #include "formats/OutputSink.h"
 
 // The outputs of the source in hand: names them (never an existing file), creates them and

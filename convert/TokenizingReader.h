@@ -11,7 +11,7 @@
 #include "devlog/LogTokenizer.h"
 #include "fileio/FileError.h"
 #include "fileio/FileThread.h"
-#include "fileio/OsFile.h"
+#include "fileio/InputFile.h"
 #include "fileio/ReadAhead.h"
 
 // Decodes a source with a LogDecoder stepping over the read-ahead ring where the bytes stand, on

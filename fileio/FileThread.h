@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "fileio/OsFile.h"
+#include "fileio/InputFile.h"
 #include "fileio/SpinWait.h"
 
 // A thread that works through one open file at a time for its owner and hands what it makes

@@ -8,7 +8,7 @@
 
 #include "fileio/FileError.h"
 #include "fileio/FileThread.h"
-#include "fileio/OsFile.h"
+#include "fileio/InputFile.h"
 
 // Reads a source on a thread of its own, some blocks ahead of the one thread that takes its
 // bytes, so that the system's copying of them runs beside that thread instead of on it. The taker

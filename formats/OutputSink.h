@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "fileio/OsFile.h"
+#include "fileio/OutputFile.h"
 
 // Where a record writer puts its bytes: the buffer of an output file, filled in place, and a
 // way on to the next piece of a split output. The writers know nothing of names, pieces' paths

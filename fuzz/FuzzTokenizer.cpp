@@ -36,7 +36,7 @@
 #include "devlog/LogDecoder.h"
 #include "devlog/LogTokenizer.h"
 #include "devlog/PrefixTable.h"
-#include "fileio/OsFile.h"
+#include "fileio/InputFile.h"
 #include "testkit/ReferenceTokenizer.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "devlog/LogDecoder.h"
 #include "devlog/LogTokenizer.h"
 #include "devlog/PrefixTable.h"
-#include "fileio/OsFile.h"
+#include "fileio/OutputFile.h"
 #include "formats/CsvWriter.h"
 #include "formats/VantrelWriter.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "devlog/LogDecoder.h"
-#include "fileio/OsFile.h"
+#include "fileio/InputFile.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "fileio/OsFile.h"
+#include "fileio/OutputFile.h"
 #include "testkit/TempFiles.h"
 
 namespace {
