@@ -122,23 +122,35 @@ void PlotCanvas::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-bool PlotCanvas::ToggleLegendAt(QPoint position) {
+bool PlotCanvas::OnLegend(QPoint position) const {
+    return LegendEntryAt(position).first >= 0;
+}
+
+std::pair<int, int> PlotCanvas::LegendEntryAt(QPoint position) const {
     if (m_pOverview == nullptr) {
-        return false;
+        return {-1, -1};
     }
     const int chart = position.y() / PlotPainter::ChartHeight;
     if (chart < 0 || static_cast<std::size_t>(chart) >= m_pOverview->Charts().size()) {
-        return false;
+        return {-1, -1};
     }
     const ChartEnvelope& envelope = m_pOverview->Charts()[static_cast<std::size_t>(chart)];
     for (int series = 0; series < SeriesCount(envelope.id.kind); ++series) {
         if (PlotPainter::LegendRect(fontMetrics(), envelope, chart, series, width())
                 .contains(position)) {
-            ToggleSeries(chart, series);
-            return true;
+            return {chart, series};
         }
     }
-    return false;
+    return {-1, -1};
+}
+
+bool PlotCanvas::ToggleLegendAt(QPoint position) {
+    const auto [chart, series] = LegendEntryAt(position);
+    if (chart < 0) {
+        return false;
+    }
+    ToggleSeries(chart, series);
+    return true;
 }
 
 void PlotCanvas::mousePressEvent(QMouseEvent* event) {
@@ -186,7 +198,8 @@ void PlotCanvas::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PlotCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    // Two quick clicks on a legend entry are two toggles (their presses do that), not a reset.
+    if (event->button() == Qt::LeftButton && !OnLegend(event->position().toPoint())) {
         ResetView();
     }
 }

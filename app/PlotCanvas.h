@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <cstdint>
+#include <utility>
 
 #include "plotview/PlotPainter.h"
 
@@ -49,6 +50,9 @@ class PlotCanvas : public QWidget {
 
   private:
     std::int64_t TimeAt(int x) const;
+    // The chart and series of the legend entry at position, or -1, -1.
+    std::pair<int, int> LegendEntryAt(QPoint position) const;
+    bool OnLegend(QPoint position) const;
     bool ToggleLegendAt(QPoint position);
 
     const Envelope* m_pOverview = nullptr;

@@ -77,6 +77,10 @@ class PlotWindowTest : public QObject {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, legend.center());
         QVERIFY(canvas->IsSeriesHidden(0, 1));
         QVERIFY(!canvas->IsSeriesHidden(0, 0));
+        // A double click on the legend does not reset the view.
+        canvas->SetView(begin + (end - begin) / 4, end - (end - begin) / 4);
+        QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, legend.center());
+        QCOMPARE(canvas->ViewBegin(), begin + (end - begin) / 4);
         QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 80));
         QCOMPARE(canvas->ViewBegin(), begin);
         QCOMPARE(canvas->ViewEnd(), end);
