@@ -1,4 +1,4 @@
-#include "csv/CExcelConvDlg.h"
+#include "app/CExcelConvDlg.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

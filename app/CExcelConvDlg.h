@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/CTabPageDlg.h"
-#include "csv/CsvOptions.h"
+#include "formats/CsvOptions.h"
 
 class QAbstractButton;
 class QLineEdit;
@@ -28,6 +28,8 @@ class CExcelConvDlg : public CTabPageDlg {
     // 0 means no split.
     std::uint32_t GetRowLimit() const;
     CsvTimeStyle GetTimeStyle() const;
+    // Both, as a CSV run takes them.
+    CsvOptions GetCsvOptions() const { return {GetRowLimit(), GetTimeStyle()}; }
 
     int m_nSplitRows = 1024;
     bool m_bSplitFile = false;

@@ -10,6 +10,10 @@ class QProgressBar;
 // files of the run and one over the bytes of the file, and the abort button. It is made hidden
 // with the main dialog, shown by each run and hidden at its end, and lives as long as the main
 // dialog.
+//
+// It has a caption but no close, minimise or maximise box. Some window managers draw a close box
+// on every titled window whatever the window asks for, so the window draws its own frame and
+// caption (which moves it like a title bar) and asks the window manager for none.
 class CProgressDlg : public QDialog {
     Q_OBJECT
   public:
@@ -17,8 +21,9 @@ class CProgressDlg : public QDialog {
     // stop.
     CProgressDlg(QWidget* parent, std::function<void()> abort);
 
-    QProgressBar* m_TotalProgress;
-    QProgressBar* m_FileProgress;
+    // The bars over the files of the run and over the bytes of the file in hand.
+    QProgressBar* TotalProgress() const { return m_TotalProgress; }
+    QProgressBar* FileProgress() const { return m_FileProgress; }
 
     void SetSourceText(const QString& text);
     void SetDestinationText(const QString& text);
@@ -29,8 +34,13 @@ class CProgressDlg : public QDialog {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QProgressBar* m_TotalProgress;
+    QProgressBar* m_FileProgress;
+    QLabel* m_pCaption;
     QLabel* m_pSourceLabel;
     QLabel* m_pDestinationLabel;
     std::function<void()> m_abort;

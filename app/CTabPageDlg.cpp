@@ -17,6 +17,11 @@ void CTabPageDlg::OnInitDialog() {
     OnCtlColor();
 }
 
+void CTabPageDlg::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitControlsToFont(this, rect(), DialogUnits(font()).Y(GroupGapUnits));
+}
+
 void CTabPageDlg::OnCtlColor() {
     // The page fills itself; its labels, radio buttons and check boxes draw no background of
     // their own, so they stand on the page's colour.

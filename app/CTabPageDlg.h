@@ -25,6 +25,10 @@ class CTabPageDlg : public QWidget {
     // Creates the controls and the background brush.
     void OnInitDialog();
 
+    // The tab control gives the page less room than its template asks for: the controls are
+    // fitted again to the room the page really has.
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void OnCtlColor();
 

@@ -2,6 +2,7 @@
 
 #include "app/AppIcon.h"
 #include "app/CTavikConverterDlg.h"
+#include "app/QtTranslations.h"
 #include "app/UiText.h"
 #include "res/Strings.h"
 
@@ -25,6 +26,7 @@ CTavikConverterApp::CTavikConverterApp(char* programName)
     setApplicationVersion(UiText(ProductVersion));
     setDesktopFileName(QStringLiteral("tavikconverter"));
     setWindowIcon(AppIcon());
+    InstallQtTranslations(*this, QLocale::system(), QtTranslationsFolder());
 }
 
 int CTavikConverterApp::InitInstance() {

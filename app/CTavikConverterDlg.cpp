@@ -9,22 +9,26 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include "app/AppIcon.h"
 #include "app/CAboutDlg.h"
 #include "app/CConvertListBox.h"
+#include "app/CExcelConvDlg.h"
 #include "app/CProgressDlg.h"
 #include "app/CVantrelConvDlg.h"
 #include "app/DialogBuilder.h"
 #include "app/MessageBox.h"
-#include "app/PlotMenus.h"
 #include "app/UiText.h"
-#include "convert/ResultRow.h"
-#include "convert/ResultStatus.h"
-#include "csv/CExcelConvDlg.h"
+#include "app/WindowHandOff.h"
 #include "res/Dialogs.h"
+#include "texts/ResultRowText.h"
+#include "texts/StatusText.h"
 
 namespace {
 
@@ -37,7 +41,8 @@ CTavikConverterDlg::CTavikConverterDlg(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_hIcon(AppIcon()) {
+      m_hIcon(AppIcon()),
+      m_pHandOff(new WindowHandOff(m_flags, this)) {
     setObjectName(QStringLiteral("IDD_%1").arg(MainDialog.id));
     setWindowTitle(UiText(MainDialog.caption));
     setFont(DialogFont(MainDialog));
@@ -94,7 +99,8 @@ void CTavikConverterDlg::OnInitDialog() {
     m_FormatTab->setCurrentIndex(0);
 
     InsertResultColumns();
-    InstallPlotMenus(this, m_ResultList, m_ConvertList);
+    ConnectContextMenus();
+    m_ConvertList->SetEmptyHint(UiText(ConvertListDropHint));
 
     if (m_pProgressDlg == nullptr) {
         m_pProgressDlg = new CProgressDlg(this, [this] { OnAbort(); });
@@ -119,6 +125,8 @@ void CTavikConverterDlg::InsertResultColumns() {
     }
     header->setTextAlignment(StatusColumn, Qt::AlignCenter);
     m_ResultList->setHeaderItem(header);
+    // The columns keep their widths; the user may widen them (the list then scrolls sideways).
+    m_ResultList->header()->setSectionResizeMode(QHeaderView::Interactive);
 
     // A font wider than the original's would clip the longer headers and statuses.
     int statusWidth = 0;
@@ -126,13 +134,32 @@ void CTavikConverterDlg::InsertResultColumns() {
         statusWidth = std::max(statusWidth, m_ResultList->fontMetrics().horizontalAdvance(
                                                 UiText(StatusText(ResultStatus(status)))));
     }
+    std::vector<int> widths(columns);
     for (int column = 0; column < columns; ++column) {
-        int width =
+        widths[column] =
             std::max(ResultColumnWidths[column], m_ResultList->header()->sectionSizeHint(column));
         if (column == StatusColumn) {
-            width = std::max(width, statusWidth + 2 * StatusCellPadding);
+            widths[column] = std::max(widths[column], statusWidth + 2 * StatusCellPadding);
         }
-        m_ResultList->setColumnWidth(column, width);
+    }
+    // Every header stays in view, also once a vertical scroll bar has come: where the columns
+    // are wider than the list, the path columns (destination first) give up the excess, down to
+    // their header's width. Their cells show the whole paths as tooltips, and the user may widen
+    // any column.
+    m_ResultList->ensurePolished();
+    const int room =
+        m_ResultList->width() - 2 * m_ResultList->frameWidth() -
+        m_ResultList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_ResultList);
+    int excess = std::accumulate(widths.begin(), widths.end(), 0) - room;
+    for (int column : {DestinationColumn, SourceNameColumn}) {
+        const int give =
+            std::clamp(widths[column] - m_ResultList->header()->sectionSizeHint(column), 0,
+                       std::max(excess, 0));
+        widths[column] -= give;
+        excess -= give;
+    }
+    for (int column = 0; column < columns; ++column) {
+        m_ResultList->setColumnWidth(column, widths[column]);
     }
 }
 
@@ -151,14 +178,12 @@ bool CTavikConverterDlg::IsRunning() const {
 }
 
 void CTavikConverterDlg::UpdateControlStates() {
-    OnWindowThread([this] {
-        UpdateOutputControlStates();
-        const bool idle = !IsRunning();
-        Control(IDC_ADD)->setEnabled(idle);
-        Control(IDC_REMOVE)->setEnabled(idle && !m_ConvertList->selectedItems().isEmpty());
-        Control(IDC_START)->setEnabled(idle && m_ConvertList->count() != 0);
-        Control(IDOK)->setEnabled(idle);
-    });
+    UpdateOutputControlStates();
+    const bool idle = !IsRunning();
+    Control(IDC_ADD)->setEnabled(idle);
+    Control(IDC_REMOVE)->setEnabled(idle && !m_ConvertList->selectedItems().isEmpty());
+    Control(IDC_START)->setEnabled(idle && m_ConvertList->count() != 0);
+    Control(IDOK)->setEnabled(idle);
 }
 
 void CTavikConverterDlg::UpdateOutputControlStates() {

@@ -4,30 +4,29 @@
 #include <QHash>
 #include <QIcon>
 #include <QStringList>
-#include <QThread>
-#include <condition_variable>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <thread>
 
-#include "convert/JobWindows.h"
 #include "convert/RunFlags.h"
 
 class CConvertListBox;
 class CExcelConvDlg;
 class CProgressDlg;
 class CVantrelConvDlg;
+class QListWidgetItem;
 class QMenu;
 class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
+class WindowHandOff;
 
 // The main window: the conversion list with Add and Remove, the format tabs with their pages,
 // the output folder settings, Start and Exit, the results list, and the hidden progress window.
-// It is also the conversion job's view of the windows: the job runs on a worker thread and every
-// window operation it asks for is carried out here, on the window thread.
-class CTavikConverterDlg : public QDialog, public JobWindows {
+// A run's job works on a worker thread; its events reach the window through a WindowBridge,
+// which performs the window operations below on the window thread.
+class CTavikConverterDlg : public QDialog {
     Q_OBJECT
   public:
     explicit CTavikConverterDlg(QWidget* parent = nullptr);
@@ -37,7 +36,7 @@ class CTavikConverterDlg : public QDialog, public JobWindows {
     int DoModal();
 
     // The enable rule of the buttons and output controls, and its output part alone.
-    void UpdateControlStates() override;
+    void UpdateControlStates();
     void UpdateOutputControlStates();
 
     // A run is under way: from Start until its worker has ended (the converting flag alone
@@ -65,41 +64,43 @@ class CTavikConverterDlg : public QDialog, public JobWindows {
     // Widens the conversion list's horizontal extent for an entry about to be added.
     void UpdateListExtent(const QString& text);
 
+    // The context menus of a results row and of the conversion list, built afresh for each
+    // request; each item is one line there.
+    std::unique_ptr<QMenu> ResultRowMenu(QTreeWidgetItem* row);
+    // entry: the conversion-list entry clicked, if any (its plot item needs one).
+    std::unique_ptr<QMenu> ConvertListMenu(QListWidgetItem* entry = nullptr);
+    // Opens the folder of a results row's output in the desktop's file manager; does nothing for
+    // a row whose output is not on disk.
+    void OnOpenOutputFolder(QTreeWidgetItem* row);
+    // The output file of a results row, when there is one on disk.
+    static std::optional<QString> OutputPathOf(const QTreeWidgetItem* row);
+    // The full path of a results row's source log; empty if the row has none.
+    static QString SourcePathOf(const QTreeWidgetItem* row);
+
     template <typename T = QWidget>
     T* Control(int id) const {
         return qobject_cast<T*>(m_controls.value(id));
     }
+    CConvertListBox* ConvertList() const { return m_ConvertList; }
+    QTreeWidget* ResultList() const { return m_ResultList; }
+    QTabWidget* FormatTab() const { return m_FormatTab; }
+    CExcelConvDlg* CsvPage() const { return m_CsvPage; }
+    CVantrelConvDlg* VantrelPage() const { return m_VantrelPage; }
+    CProgressDlg* ProgressDlg() const { return m_pProgressDlg; }
+    RunFlags& Flags() { return m_flags; }
+    const RunFlags& Flags() const { return m_flags; }
+    int FilterIndex() const { return m_nFilterIndex; }
 
-    CConvertListBox* m_ConvertList;
-    QTreeWidget* m_ResultList;
-    QTabWidget* m_FormatTab;
-    CExcelConvDlg* m_CsvPage;
-    CVantrelConvDlg* m_VantrelPage;
-    CProgressDlg* m_pProgressDlg = nullptr;
-    int m_nFilterIndex = 0;
-    RunFlags m_flags;
-
-    // JobWindows: the job's calls, each carried out on the window thread.
-    RunFlags& Flags() override { return m_flags; }
-    bool IsChosenFolderMode() override;
-    std::string ChosenFolderText() override;
-    std::uint32_t CsvRowLimit() override;
-    CsvTimeStyle CsvTime() override;
-    void PostConversionState() override;
-    void SetSourceLabel(std::string_view text) override;
-    void SetDestinationLabel(std::string_view text) override;
-    void SetFilesRange(int maximum) override;
-    void SetFilesPosition(int position) override;
-    void SetBytesPosition(int percent) override;
-    void ShowProgress(bool visible) override;
-    int ConvertListCount() override;
-    std::string ConvertListHead() override;
-    void RemoveConvertListHead() override;
-    int ResultRowCount() override;
-    void InsertResultRow(int row) override;
-    void SetResultCell(int row, int column, std::string_view text) override;
-    void ShowError(std::string_view message) override;
-    void Pause(int milliseconds) override;
+    // The window operations of a run, on the window thread (WindowBridge calls them).
+    // The CSV page follows the run's state once the window thread is back in its event loop.
+    void PostConversionState();
+    // Appends a results row with the first cells (status, name, destination), scrolls it into
+    // view and returns its index.
+    int AppendResultRow(const QStringList& cells, const QString& sourcePath);
+    void SetResultCell(int row, int column, const QString& text);
+    void RemoveConvertListHead();
+    // How a run's worker reaches the window thread.
+    WindowHandOff& HandOff() const { return *m_pHandOff; }
 
   signals:
     // The worker of the last run has ended and been joined.
@@ -118,52 +119,28 @@ class CTavikConverterDlg : public QDialog, public JobWindows {
   private:
     void OnInitDialog();
     void InsertResultColumns();
+    void ConnectContextMenus();
+    void ShowContextMenu(std::unique_ptr<QMenu> menu, QPoint globalPos);
+    // Both paths of a results row, shown as the tooltip of its path cells.
+    void UpdatePathTooltips(int row);
     bool IsChecked(int id) const;
-    Q_INVOKABLE void OnWorkerFinished();
+    void OnWorkerFinished();
     void OnDestroy();
 
-    template <typename Work>
-    auto OnWindowThread(Work&& work);
-
-    // The worker's side of a call carried out on the window thread, and the window thread's.
-    struct PendingCall {
-        const std::function<void()>& work;
-        bool done = false;
-    };
-    void CallOnWindowThread(const std::function<void()>& work);
-    Q_INVOKABLE void ServePendingCall();
-
-    static void VantrelThreadProc(CTavikConverterDlg* dialog);
-    static void CsvThreadProc(CTavikConverterDlg* dialog);
+    CConvertListBox* m_ConvertList;
+    QTreeWidget* m_ResultList;
+    QTabWidget* m_FormatTab;
+    CExcelConvDlg* m_CsvPage;
+    CVantrelConvDlg* m_VantrelPage;
+    CProgressDlg* m_pProgressDlg = nullptr;
+    int m_nFilterIndex = 0;
+    RunFlags m_flags;
 
     QIcon m_hIcon;
     QHash<int, QWidget*> m_controls;
     QMenu* m_pSystemMenu = nullptr;
+    WindowHandOff* m_pHandOff;
     std::unique_ptr<std::thread> m_pConvertThread;
     // Set by Start, cleared once the worker has ended; read and written on the window thread.
     bool m_bWorkerActive = false;
-    // The call the worker is waiting for; a plain mutex and condition variable rather than a
-    // blocking queued connection, so that the hand-over is visible to the thread sanitizer.
-    std::mutex m_callMutex;
-    std::condition_variable m_callServed;
-    PendingCall* m_pPendingCall = nullptr;
 };
-
-// The one way by which the worker reaches the windows: the work is carried out on the window
-// thread while the worker waits for it (a direct call when already there). Once the window is
-// closing, its thread is waiting for the worker, so the work is skipped and a default answer
-// returned instead.
-template <typename Work>
-auto CTavikConverterDlg::OnWindowThread(Work&& work) {
-    using Result = std::invoke_result_t<Work&>;
-    if (QThread::currentThread() == thread()) {
-        return work();
-    }
-    if constexpr (std::is_void_v<Result>) {
-        CallOnWindowThread([&] { work(); });
-    } else {
-        Result result{};
-        CallOnWindowThread([&] { result = work(); });
-        return result;
-    }
-}

@@ -1,30 +1,33 @@
 // A conversion run seen from the main dialog: Start, abort, the end of the window during a run,
-// and the window operations that the job on the worker thread asks for.
+// and the window operations that the run's events come to (through WindowBridge).
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <chrono>
 #include <system_error>
 
 #include "app/CConvertListBox.h"
+#include "app/CExcelConvDlg.h"
 #include "app/CProgressDlg.h"
 #include "app/CTavikConverterDlg.h"
 #include "app/MessageBox.h"
-#include "app/PlotMenus.h"
 #include "app/UiText.h"
+#include "app/WindowBridge.h"
+#include "app/WindowHandOff.h"
 #include "convert/ConversionJob.h"
-#include "convert/ResultRow.h"
-#include "csv/CExcelConvDlg.h"
 #include "res/Strings.h"
 #include "res/resource.h"
+#include "texts/ProgressLabels.h"
+#include "texts/ResultRowText.h"
 
 namespace {
 
 constexpr int VantrelTab = 0;
 constexpr int CsvTab = 1;
+
+// Where the source path of a results row is kept, for its tooltip.
+constexpr int SourcePathRole = Qt::UserRole;
 
 }  // namespace
 
@@ -40,17 +43,28 @@ void CTavikConverterDlg::OnStart() {
         return;
     }
 
+    // The options as Start found them; the controls stay disabled until the run has ended.
+    ConversionRequest request;
+    request.format = tab == VantrelTab ? OutputFormat::Vantrel : OutputFormat::Csv;
+    if (request.format == OutputFormat::Csv) {
+        request.csv = m_CsvPage->GetCsvOptions();
+    }
+    if (IsChecked(IDC_OUTPUT_TO_FOLDER)) {
+        request.outputFolder =
+            QFile::encodeName(Control<QLineEdit>(IDC_OUTPUT_FOLDER)->text()).toStdString();
+    }
+
     // Busy from here, not only once the job has set its flag, so that neither a second Start
     // nor Add, Remove, Exit or an option can act while the worker is getting ready.
     m_bWorkerActive = true;
     UpdateControlStates();
     m_CsvPage->UpdateControlStates();
 
-    const auto threadProc = tab == VantrelTab ? &VantrelThreadProc : &CsvThreadProc;
-    m_pConvertThread = StartWorker([this, threadProc] {
-        threadProc(this);
+    m_pConvertThread = StartWorker([this, request] {
+        WindowBridge bridge(*this);
+        ConversionJob(request, bridge).Run();
         // The worker's last act: after it the dialog may join it at any time.
-        QMetaObject::invokeMethod(this, "OnWorkerFinished", Qt::QueuedConnection);
+        m_pHandOff->Post([this] { OnWorkerFinished(); });
     });
     if (!m_pConvertThread) {
         m_bWorkerActive = false;
@@ -67,47 +81,6 @@ std::unique_ptr<std::thread> CTavikConverterDlg::StartWorker(std::function<void(
     } catch (const std::system_error&) {
         return nullptr;
     }
-}
-
-void CTavikConverterDlg::VantrelThreadProc(CTavikConverterDlg* dialog) {
-    ConversionJob(*dialog, OutputFormat::Vantrel).Run();
-}
-
-void CTavikConverterDlg::CsvThreadProc(CTavikConverterDlg* dialog) {
-    ConversionJob(*dialog, OutputFormat::Csv).Run();
-}
-
-void CTavikConverterDlg::CallOnWindowThread(const std::function<void()>& work) {
-    if (m_flags.m_bClosing) {
-        return;
-    }
-    PendingCall call{work};
-    {
-        const std::lock_guard lock(m_callMutex);
-        m_pPendingCall = &call;
-    }
-    QMetaObject::invokeMethod(this, "ServePendingCall", Qt::QueuedConnection);
-    std::unique_lock lock(m_callMutex);
-    m_callServed.wait(lock, [&call] { return call.done; });
-}
-
-void CTavikConverterDlg::ServePendingCall() {
-    PendingCall* call = nullptr;
-    {
-        const std::lock_guard lock(m_callMutex);
-        call = std::exchange(m_pPendingCall, nullptr);
-    }
-    if (call == nullptr) {
-        return;
-    }
-    if (!m_flags.m_bClosing) {
-        call->work();
-    }
-    {
-        const std::lock_guard lock(m_callMutex);
-        call->done = true;
-    }
-    m_callServed.notify_all();
 }
 
 void CTavikConverterDlg::OnWorkerFinished() {
@@ -131,15 +104,8 @@ void CTavikConverterDlg::OnAbort() {
 
 // Ends a run that is still going when the window goes: runs once the window's modal loop has
 // returned (and from the destructor), so never from inside a call that the worker waits for.
-//
-// Why this cannot deadlock: the window thread does not block here, it runs a local event loop
-// until the worker's last act, its queued "finished" notice, arrives. A worker call that is
-// already queued, or is queued later, is served by that loop; the closing flag, set before the
-// loop starts, makes every served call a no-op (no window change, no error box) and makes the
-// worker skip any later call without queuing it. So whatever the worker is doing - reading a
-// chunk, waiting on a progress update or an error box, between files, or pausing at the end -
-// it is never left waiting for this thread, and it ends after the chunk in hand. The loop takes
-// no user input, so no handler can start anything meanwhile.
+// It does not block the window thread; why that leaves the worker never waiting for it is told
+// beside the hand-off (WindowHandOff).
 void CTavikConverterDlg::OnDestroy() {
     if (!m_bWorkerActive) {
         return;
@@ -152,102 +118,44 @@ void CTavikConverterDlg::OnDestroy() {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-bool CTavikConverterDlg::IsChosenFolderMode() {
-    return OnWindowThread([this] { return IsChecked(IDC_OUTPUT_TO_FOLDER); });
-}
-
-std::string CTavikConverterDlg::ChosenFolderText() {
-    return OnWindowThread([this] {
-        return QFile::encodeName(Control<QLineEdit>(IDC_OUTPUT_FOLDER)->text()).toStdString();
-    });
-}
-
-std::uint32_t CTavikConverterDlg::CsvRowLimit() {
-    return OnWindowThread([this] { return m_CsvPage->GetRowLimit(); });
-}
-
-CsvTimeStyle CTavikConverterDlg::CsvTime() {
-    return OnWindowThread([this] { return m_CsvPage->GetTimeStyle(); });
-}
-
 void CTavikConverterDlg::PostConversionState() {
-    // Queued without waiting: the page follows the run's state on the window thread.
-    QMetaObject::invokeMethod(m_CsvPage, "UpdateControlStates", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_CsvPage, &CExcelConvDlg::UpdateControlStates, Qt::QueuedConnection);
 }
 
-void CTavikConverterDlg::SetSourceLabel(std::string_view text) {
-    OnWindowThread([&] { m_pProgressDlg->SetSourceText(UiText(text)); });
+QString CTavikConverterDlg::SourcePathOf(const QTreeWidgetItem* row) {
+    return row != nullptr ? row->data(SourceNameColumn, SourcePathRole).toString() : QString();
 }
 
-void CTavikConverterDlg::SetDestinationLabel(std::string_view text) {
-    OnWindowThread([&] { m_pProgressDlg->SetDestinationText(UiText(text)); });
+int CTavikConverterDlg::AppendResultRow(const QStringList& cells, const QString& sourcePath) {
+    auto* item = new QTreeWidgetItem(cells);
+    item->setTextAlignment(StatusColumn, Qt::AlignCenter);
+    item->setData(SourceNameColumn, SourcePathRole, sourcePath);
+    m_ResultList->addTopLevelItem(item);
+    const int row = m_ResultList->indexOfTopLevelItem(item);
+    UpdatePathTooltips(row);
+    // The progress window may cover the list's lower part: the row in hand is kept in view.
+    m_ResultList->scrollToItem(item);
+    return row;
 }
 
-void CTavikConverterDlg::SetFilesRange(int maximum) {
-    // A range of 0 to 0 would make the bar an endless busy indicator; it stays empty instead.
-    OnWindowThread([&] { m_pProgressDlg->m_TotalProgress->setRange(0, std::max(maximum, 1)); });
+void CTavikConverterDlg::SetResultCell(int row, int column, const QString& text) {
+    if (QTreeWidgetItem* item = m_ResultList->topLevelItem(row)) {
+        item->setText(column, text);
+        if (column == DestinationColumn) {
+            UpdatePathTooltips(row);
+        }
+    }
 }
 
-void CTavikConverterDlg::SetFilesPosition(int position) {
-    // Files dropped during the run take the position past the range: the bar stays full.
-    OnWindowThread([&] {
-        QProgressBar* bar = m_pProgressDlg->m_TotalProgress;
-        bar->setValue(std::min(position, bar->maximum()));
-    });
-}
-
-void CTavikConverterDlg::SetBytesPosition(int percent) {
-    OnWindowThread([&] { m_pProgressDlg->m_FileProgress->setValue(percent); });
-}
-
-void CTavikConverterDlg::ShowProgress(bool visible) {
-    OnWindowThread([&] { m_pProgressDlg->setVisible(visible); });
-}
-
-int CTavikConverterDlg::ConvertListCount() {
-    return OnWindowThread([this] { return m_ConvertList->count(); });
-}
-
-std::string CTavikConverterDlg::ConvertListHead() {
-    return OnWindowThread([this] {
-        const QListWidgetItem* head = m_ConvertList->item(0);
-        return head != nullptr ? QFile::encodeName(head->text()).toStdString() : std::string();
-    });
+void CTavikConverterDlg::UpdatePathTooltips(int row) {
+    QTreeWidgetItem* item = m_ResultList->topLevelItem(row);
+    const QString tip =
+        UiText(SourceLabelPrefix) + item->data(SourceNameColumn, SourcePathRole).toString() +
+        QLatin1Char('\n') + UiText(DestinationLabelPrefix) + item->text(DestinationColumn);
+    item->setToolTip(SourceNameColumn, tip);
+    item->setToolTip(DestinationColumn, tip);
 }
 
 void CTavikConverterDlg::RemoveConvertListHead() {
-    OnWindowThread([this] { delete m_ConvertList->takeItem(0); });
-}
-
-int CTavikConverterDlg::ResultRowCount() {
-    return OnWindowThread([this] { return m_ResultList->topLevelItemCount(); });
-}
-
-void CTavikConverterDlg::InsertResultRow(int row) {
-    OnWindowThread([&] {
-        auto* item = new QTreeWidgetItem();
-        item->setTextAlignment(0, Qt::AlignCenter);
-        // The row's source is the conversion list's head: the plot menu opens it from here.
-        if (QListWidgetItem* source = m_ConvertList->item(0)) {
-            item->setData(SourceNameColumn, SourcePathRole, source->text());
-        }
-        m_ResultList->insertTopLevelItem(row, item);
-    });
-}
-
-void CTavikConverterDlg::SetResultCell(int row, int column, std::string_view text) {
-    OnWindowThread([&] {
-        if (QTreeWidgetItem* item = m_ResultList->topLevelItem(row)) {
-            item->setText(column, UiText(text));
-        }
-    });
-}
-
-void CTavikConverterDlg::ShowError(std::string_view message) {
-    OnWindowThread(
-        [&] { ShowMessageBox(this, UiText(message), MessageIcon::Error, MessageButtons::Ok); });
-}
-
-void CTavikConverterDlg::Pause(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    delete m_ConvertList->takeItem(0);
 }

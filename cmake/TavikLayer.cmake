@@ -1,6 +1,7 @@
 # One static library per layer of the core. A layer's link line is its list of dependencies, and
-# its sources may include headers only of itself and of those layers: an include that runs
-# upwards (or sideways) stops the configure step instead of waiting for a reviewer.
+# its files may include headers only of itself and of those layers: an include that runs upwards
+# (or sideways), or a Qt header, fails the build (cmake/CheckLayerIncludes.cmake) instead of
+# waiting for a reviewer.
 #
 #   tavik_layer(NAME tavik_formats FOLDER formats SOURCES a.cpp ... DEPENDS tavik_devlog ...)
 
@@ -20,22 +21,21 @@ function(tavik_layer)
     list(REMOVE_DUPLICATES allowed)
     set_property(GLOBAL PROPERTY TAVIK_LAYER_ALLOWED_${LAYER_NAME} ${allowed})
 
-    set(core_layers devlog fileio formats convert texts)
-    file(GLOB files ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    foreach(file IN LISTS files)
-        file(STRINGS ${file} includes REGEX "^#include [<\"]")
-        foreach(line IN LISTS includes)
-            if(line MATCHES "^#include \"([a-z]+)/")
-                set(folder ${CMAKE_MATCH_1})
-                if(NOT folder IN_LIST allowed)
-                    message(FATAL_ERROR "${file}: ${line}: ${LAYER_FOLDER}/ may include only "
-                                        "${allowed}")
-                endif()
-            elseif(line MATCHES "^#include <Q")
-                message(FATAL_ERROR "${file}: ${line}: the core uses no Qt")
-            endif()
-        endforeach()
-    endforeach()
+    # Checked whenever one of the layer's files changes, before the layer is compiled.
+    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(JOIN files "|" joined_files)
+    list(JOIN allowed "|" joined_allowed)
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${LAYER_NAME}.includes-checked)
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DLAYER=${LAYER_FOLDER} "-DFILES=${joined_files}"
+                "-DALLOWED=${joined_allowed}" -DSTAMP=${stamp}
+                -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
+        DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
+        COMMENT "Checking the includes of ${LAYER_FOLDER}/"
+        VERBATIM)
+    add_custom_target(${LAYER_NAME}_includes DEPENDS ${stamp})
+    add_dependencies(${LAYER_NAME} ${LAYER_NAME}_includes)
 
     get_property(sources GLOBAL PROPERTY TAVIK_CORE_SOURCES)
     list(APPEND sources ${LAYER_SOURCES})

@@ -18,6 +18,15 @@ inline constexpr std::string_view AboutMenuText = "バージョン情報 TavikCo
 inline constexpr std::string_view VantrelTabText = "Vantrel形式";
 inline constexpr std::string_view CsvTabText = "CSV形式";
 
+// The conversion list's Remove button, also an item of the list's context menu.
+inline constexpr std::string_view RemoveButtonText = "除外";
+
+// What an empty conversion list shows, faintly, in its middle.
+inline constexpr std::string_view ConvertListDropHint = "ここにファイルをドロップ、または［追加］";
+
+// The results row's context menu: opens the folder of the row's output.
+inline constexpr std::string_view OpenFolderMenuText = "フォルダを開く";
+
 // Results list column widths in pixels, in column order (the headers are the core's).
 inline constexpr std::array<int, 6> ResultColumnWidths = {60, 120, 180, 100, 100, 120};
 

@@ -3,10 +3,10 @@
 set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev
+    qt6-base-dev qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    xvfb xauth openbox fonts-vlgothic imagemagick time
+    xvfb xauth openbox x11-utils fonts-vlgothic imagemagick time
 )
 missing=()
 for p in "${packages[@]}"; do

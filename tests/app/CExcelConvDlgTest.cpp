@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
+#include "app/CExcelConvDlg.h"
 #include "app/CTavikConverterDlg.h"
-#include "csv/CExcelConvDlg.h"
 #include "res/resource.h"
 
 Q_DECLARE_METATYPE(MessageResult)
@@ -71,9 +71,9 @@ class CExcelConvDlgTest : public QObject {
         MessageBoxRecorder boxes;
         boxes.answers = {answer};
         CTavikConverterDlg dialog;
-        dialog.m_FormatTab->setCurrentIndex(1);
+        dialog.FormatTab()->setCurrentIndex(1);
         QVERIFY(ShowAndActivate(dialog));
-        CExcelConvDlg& page = *dialog.m_CsvPage;
+        CExcelConvDlg& page = *dialog.CsvPage();
         page.Control<QAbstractButton>(IDC_SPLIT_FILE)->setChecked(split);
         page.Control<QAbstractButton>(radio)->setChecked(true);
         auto* edit = page.Control<QLineEdit>(IDC_SPLIT_ROWS);
@@ -102,7 +102,7 @@ class CExcelConvDlgTest : public QObject {
     void rowLimitUsesTheStoredSplitFlag() {
         MessageBoxRecorder boxes;
         CTavikConverterDlg dialog;
-        CExcelConvDlg& page = *dialog.m_CsvPage;
+        CExcelConvDlg& page = *dialog.CsvPage();
         page.Control<QAbstractButton>(IDC_SPLIT_FILE)->setChecked(true);
         QVERIFY(page.UpdateData(true));
         page.Control<QAbstractButton>(IDC_SPLIT_FILE)->setChecked(false);
@@ -112,7 +112,7 @@ class CExcelConvDlgTest : public QObject {
 
     void timeStyleFollowsTheRadioButtons() {
         CTavikConverterDlg dialog;
-        CExcelConvDlg& page = *dialog.m_CsvPage;
+        CExcelConvDlg& page = *dialog.CsvPage();
         QVERIFY(page.GetTimeStyle() == CsvTimeStyle::TimeOfDay);
         page.Control<QAbstractButton>(IDC_MS_SINCE_MIDNIGHT)->setChecked(true);
         QVERIFY(page.GetTimeStyle() == CsvTimeStyle::MsSinceMidnight);

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -107,7 +108,7 @@ class ConvertListTest : public QObject {
                                        "すべてのファイル(*.*)"}));
         QVERIFY(allFilesUnfiltered);
         QCOMPARE(Entries(dialog), QStringList({a_, b_}));
-        QCOMPARE(dialog.m_nFilterIndex, 3);
+        QCOMPARE(dialog.FilterIndex(), 3);
     }
 
     void dropAddsFilesSkipsFoldersAndReportsMissingOnce() {
@@ -128,9 +129,9 @@ class ConvertListTest : public QObject {
 
     void removeDeletesExactlyTheSelectedEntries() {
         CTavikConverterDlg dialog;
-        dialog.m_ConvertList->addItems({"/0", "/1", "/2", "/3", "/4"});
+        dialog.ConvertList()->addItems({"/0", "/1", "/2", "/3", "/4"});
         for (int row : {0, 2, 4}) {
-            dialog.m_ConvertList->item(row)->setSelected(true);
+            dialog.ConvertList()->item(row)->setSelected(true);
         }
         QVERIFY(dialog.Control(IDC_REMOVE)->isEnabled());
         dialog.OnRemove();
@@ -138,24 +139,89 @@ class ConvertListTest : public QObject {
         QVERIFY(!dialog.Control(IDC_REMOVE)->isEnabled());
     }
 
+    // The Delete key and the list's context menu do what Remove does, only when it could be
+    // pressed.
+    void deleteKeyAndMenuRemoveTheSelection_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Delete key") << true;
+        QTest::newRow("context menu") << false;
+    }
+    void deleteKeyAndMenuRemoveTheSelection() {
+        QFETCH(bool, byKey);
+        CTavikConverterDlg dialog;
+        QVERIFY(ShowAndActivate(dialog));
+        dialog.ConvertList()->addItems({"/0", "/1", "/2"});
+        dialog.ConvertList()->setFocus();
+        auto remove = [&] {
+            if (byKey) {
+                QTest::keyClick(dialog.ConvertList(), Qt::Key_Delete);
+                return;
+            }
+            const auto menu = dialog.ConvertListMenu();
+            QCOMPARE(menu->actions().size(), 2);
+            QCOMPARE(menu->actions()[0]->text(), QString("除外"));
+            QCOMPARE(menu->actions()[0]->isEnabled(), dialog.Control(IDC_REMOVE)->isEnabled());
+            menu->actions()[0]->trigger();
+        };
+        dialog.ConvertList()->item(1)->setSelected(true);
+        dialog.Flags().m_bConverting = true;  // Remove is disabled during a run
+        dialog.UpdateControlStates();
+        remove();
+        QCOMPARE(Entries(dialog).size(), 3);
+        dialog.Flags().m_bConverting = false;
+        dialog.UpdateControlStates();
+        remove();
+        QCOMPARE(Entries(dialog), QStringList({"/0", "/2"}));
+        QVERIFY(!dialog.Control(IDC_REMOVE)->isEnabled());
+    }
+
+    // An empty list shows the hint in its middle; once it has an entry, the middle is blank.
+    void emptyListShowsTheDropHint() {
+        CTavikConverterDlg dialog;
+        QVERIFY(ShowAndActivate(dialog));
+        QCOMPARE(dialog.ConvertList()->EmptyHint(),
+                 QString("ここにファイルをドロップ、または［追加］"));
+        QWidget* viewport = dialog.ConvertList()->viewport();
+        const QColor base = viewport->palette().color(QPalette::Base);
+        auto middleIsBlank = [&] {
+            const QRect rect = viewport->rect();
+            const QImage middle =
+                viewport->grab(QRect(0, rect.height() / 3, rect.width(), rect.height() / 3))
+                    .toImage();
+            for (int y = 0; y < middle.height(); ++y) {
+                for (int x = 0; x < middle.width(); ++x) {
+                    if (middle.pixelColor(x, y) != base) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        QVERIFY(!middleIsBlank());
+        dialog.ConvertList()->addItem("/a");
+        QVERIFY(middleIsBlank());
+        dialog.ConvertList()->clear();
+        QVERIFY(!middleIsBlank());
+    }
+
     void horizontalExtentOnlyGrows() {
         CTavikConverterDlg dialog;
         dialog.show();
         const QString longPath = WriteFile(folder_, QString(120, 'x') + ".csv", "");
-        const QFontMetrics metrics = dialog.m_ConvertList->fontMetrics();
+        const QFontMetrics metrics = dialog.ConvertList()->fontMetrics();
         Drop(&dialog, {longPath});
         const int extent = metrics.horizontalAdvance(longPath) + 5;
-        QCOMPARE(dialog.m_ConvertList->HorizontalExtent(), extent);
+        QCOMPARE(dialog.ConvertList()->HorizontalExtent(), extent);
         QCoreApplication::processEvents();
-        QCOMPARE(dialog.m_ConvertList->horizontalScrollBar()->maximum(),
-                 extent - dialog.m_ConvertList->viewport()->width());
+        QCOMPARE(dialog.ConvertList()->horizontalScrollBar()->maximum(),
+                 extent - dialog.ConvertList()->viewport()->width());
 
-        dialog.m_ConvertList->item(0)->setSelected(true);
+        dialog.ConvertList()->item(0)->setSelected(true);
         dialog.OnRemove();
         Drop(&dialog, {a_});
-        QCOMPARE(dialog.m_ConvertList->HorizontalExtent(), extent);
-        QCOMPARE(dialog.m_ConvertList->horizontalScrollBar()->maximum(),
-                 extent - dialog.m_ConvertList->viewport()->width());
+        QCOMPARE(dialog.ConvertList()->HorizontalExtent(), extent);
+        QCOMPARE(dialog.ConvertList()->horizontalScrollBar()->maximum(),
+                 extent - dialog.ConvertList()->viewport()->width());
     }
 
   private:

@@ -111,8 +111,8 @@ inline QString EnabledPattern(const CTavikConverterDlg& dialog) {
 
 inline QStringList Entries(const CTavikConverterDlg& dialog) {
     QStringList entries;
-    for (int row = 0; row < dialog.m_ConvertList->count(); ++row) {
-        entries << dialog.m_ConvertList->item(row)->text();
+    for (int row = 0; row < dialog.ConvertList()->count(); ++row) {
+        entries << dialog.ConvertList()->item(row)->text();
     }
     return entries;
 }

@@ -9,15 +9,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <optional>
 
 #include "GuiTestSupport.h"
 #include "app/CAboutDlg.h"
 #include "app/CConvertListBox.h"
+#include "app/CExcelConvDlg.h"
 #include "app/CProgressDlg.h"
 #include "app/CTavikConverterDlg.h"
 #include "app/CVantrelConvDlg.h"
 #include "app/DialogBuilder.h"
-#include "csv/CExcelConvDlg.h"
 #include "res/Dialogs.h"
 
 namespace {
@@ -46,20 +47,20 @@ class MainDialogTest : public QObject {
         CTavikConverterDlg dialog;
         QVERIFY(ShowAndActivate(dialog));
         QCOMPARE(dialog.windowTitle(), QString("TavikConverter"));
-        QCOMPARE(dialog.m_FormatTab->currentIndex(), 0);
-        QCOMPARE(dialog.m_FormatTab->tabText(0), QString("Vantrel形式"));
-        QCOMPARE(dialog.m_FormatTab->tabText(1), QString("CSV形式"));
-        QVERIFY(dialog.m_VantrelPage->isVisible());
-        QVERIFY(!dialog.m_CsvPage->isVisible());
+        QCOMPARE(dialog.FormatTab()->currentIndex(), 0);
+        QCOMPARE(dialog.FormatTab()->tabText(0), QString("Vantrel形式"));
+        QCOMPARE(dialog.FormatTab()->tabText(1), QString("CSV形式"));
+        QVERIFY(dialog.VantrelPage()->isVisible());
+        QVERIFY(!dialog.CsvPage()->isVisible());
         QVERIFY(dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_SOURCE)->isChecked());
         QVERIFY(!dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER)->isChecked());
         QCOMPARE(EnabledPattern(dialog), QString("11001001"));
         QVERIFY(dialog.Control<QPushButton>(IDC_ADD)->isDefault());
-        QVERIFY(!dialog.m_pProgressDlg->isVisible());
-        QVERIFY(dialog.m_ConvertList->count() == 0 &&
-                dialog.m_ResultList->topLevelItemCount() == 0);
+        QVERIFY(!dialog.ProgressDlg()->isVisible());
+        QVERIFY(dialog.ConvertList()->count() == 0 &&
+                dialog.ResultList()->topLevelItemCount() == 0);
 
-        CExcelConvDlg& page = *dialog.m_CsvPage;
+        CExcelConvDlg& page = *dialog.CsvPage();
         QVERIFY(page.Control<QAbstractButton>(IDC_TIME_OF_DAY)->isChecked());
         QVERIFY(page.Control<QAbstractButton>(IDC_SPLIT_65536)->isChecked());
         QVERIFY(!page.Control<QAbstractButton>(IDC_SPLIT_FILE)->isChecked());
@@ -69,36 +70,68 @@ class MainDialogTest : public QObject {
 
     void resultListHasTheSixColumns() {
         CTavikConverterDlg dialog;
-        const QTreeWidgetItem* header = dialog.m_ResultList->headerItem();
+        const QTreeWidgetItem* header = dialog.ResultList()->headerItem();
         const QStringList expected = {
             "状態",           "変換元ファイル",     "変換先ファイル",
             "出力データ個数", "スキップデータ個数", "スキップデータバイト数"};
-        QCOMPARE(dialog.m_ResultList->columnCount(), 6);
+        QCOMPARE(dialog.ResultList()->columnCount(), 6);
         for (int column = 0; column < 6; ++column) {
             QCOMPARE(header->text(column), expected[column]);
-            QVERIFY(dialog.m_ResultList->columnWidth(column) >= ResultColumnWidths[column]);
+            // The path columns may give up width so that every header is in view.
+            const bool pathColumn = column == 1 || column == 2;
+            QVERIFY(dialog.ResultList()->columnWidth(column) >=
+                    (pathColumn ? dialog.ResultList()->header()->sectionSizeHint(column)
+                                : ResultColumnWidths[column]));
         }
         QCOMPARE(header->textAlignment(0) & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
-        QVERIFY(!dialog.m_ResultList->header()->sectionsClickable());
-        QVERIFY(!dialog.m_ResultList->isSortingEnabled());
+        QVERIFY(!dialog.ResultList()->header()->sectionsClickable());
+        QVERIFY(!dialog.ResultList()->isSortingEnabled());
     }
 
-    // The controls stand where the resource table puts them (text controls may only grow).
+    // The controls stand where the resource table puts them: a control may only grow, and the
+    // controls of the output settings group move down below its title together.
     void controlsFollowTheResourceTable() {
         CTavikConverterDlg dialog;
         const DialogUnits units(dialog.font());
         QCOMPARE(dialog.size(), QSize(units.X(MainDialog.cx), units.Y(MainDialog.cy)));
+        // The folder edit neither grows nor gives way: it shows the group's shift.
+        const int groupShift = dialog.Control(IDC_OUTPUT_FOLDER)->y() - units.Y(174);
+        QVERIFY(groupShift >= 0);
         for (const ControlTemplate& control : MainDialog.controls) {
             if (control.id == IDC_STATIC) {
                 continue;
             }
             QWidget* widget = dialog.findChild<QWidget*>(ControlName(control.id));
             QVERIFY2(widget != nullptr, qPrintable(ControlName(control.id)));
-            const QRect expected = units.Rect(control.x, control.y, control.cx, control.cy);
-            QCOMPARE(widget->pos(), expected.topLeft());
-            QCOMPARE(widget->height(), expected.height());
-            QVERIFY(widget->width() >= expected.width());
+            const bool inGroup = control.x >= 246 && control.y >= 126;
+            const QRect expected = units.Rect(control.x, control.y, control.cx, control.cy)
+                                       .translated(0, inGroup ? groupShift : 0);
+            const QRect actual = widget->geometry();
+            QVERIFY2(actual.contains(expected) ||
+                         (control.id == IDC_OUTPUT_FOLDER && actual.left() == expected.left() &&
+                          actual.top() == expected.top()),
+                     qPrintable(ControlName(control.id)));
         }
+    }
+
+    // The progress window asks the window manager for no frame, so none can give it a close,
+    // minimise or maximise box; its own caption stands in for the title bar.
+    void progressWindowHasNoWindowButtons() {
+        CTavikConverterDlg dialog;
+        const CProgressDlg& progress = *dialog.ProgressDlg();
+        QVERIFY(progress.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(progress.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
+                                           Qt::WindowSystemMenuHint),
+                 Qt::WindowFlags());
+        const auto* caption = progress.findChild<QLabel*>("caption");
+        QVERIFY(caption != nullptr);
+        QCOMPARE(caption->text(), QString("進行状況"));
+        QCOMPARE(progress.windowTitle(), QString("進行状況"));
+        // The caption sits above the client area, which has the template's size.
+        const auto* client = progress.findChild<QWidget*>("client");
+        const DialogUnits units(progress.font());
+        QCOMPARE(client->size(), QSize(units.X(ProgressDialog.cx), units.Y(ProgressDialog.cy)));
+        QVERIFY(caption->geometry().bottom() < client->geometry().top());
     }
 
     void enableRule_data() {
@@ -121,19 +154,19 @@ class MainDialogTest : public QObject {
         QFETCH(QString, expected);
         CTavikConverterDlg dialog;
         for (int i = 0; i < entries; ++i) {
-            dialog.m_ConvertList->addItem(QString("/tmp/file%1").arg(i));
+            dialog.ConvertList()->addItem(QString("/tmp/file%1").arg(i));
         }
         if (selected) {
-            dialog.m_ConvertList->item(entries - 1)->setSelected(true);
+            dialog.ConvertList()->item(entries - 1)->setSelected(true);
         }
         dialog.Control<QAbstractButton>(chosenFolder ? IDC_OUTPUT_TO_FOLDER : IDC_OUTPUT_TO_SOURCE)
             ->setChecked(true);
-        dialog.m_flags.m_bConverting = running;
+        dialog.Flags().m_bConverting = running;
         dialog.UpdateControlStates();
         QCOMPARE(EnabledPattern(dialog), expected);
         // The lists and the tabs stay usable in every state.
-        QVERIFY(dialog.m_ConvertList->isEnabled() && dialog.m_ResultList->isEnabled() &&
-                dialog.m_FormatTab->isEnabled());
+        QVERIFY(dialog.ConvertList()->isEnabled() && dialog.ResultList()->isEnabled() &&
+                dialog.FormatTab()->isEnabled());
     }
 
     void clicksReapplyTheirPartOfTheRule() {
@@ -146,18 +179,18 @@ class MainDialogTest : public QObject {
         QVERIFY(!dialog.Control(IDC_OUTPUT_FOLDER)->isEnabled() &&
                 !dialog.Control(IDC_BROWSE)->isEnabled());
 
-        dialog.m_ConvertList->addItem("/tmp/a");
-        dialog.m_ConvertList->item(0)->setSelected(true);
+        dialog.ConvertList()->addItem("/tmp/a");
+        dialog.ConvertList()->item(0)->setSelected(true);
         QVERIFY(dialog.Control(IDC_REMOVE)->isEnabled());
-        dialog.m_ConvertList->clearSelection();
+        dialog.ConvertList()->clearSelection();
         QVERIFY(!dialog.Control(IDC_REMOVE)->isEnabled());
     }
 
     void csvPageFollowsItsRule() {
         CTavikConverterDlg dialog;
-        dialog.m_FormatTab->setCurrentIndex(1);
+        dialog.FormatTab()->setCurrentIndex(1);
         QVERIFY(ShowAndActivate(dialog));
-        CExcelConvDlg& page = *dialog.m_CsvPage;
+        CExcelConvDlg& page = *dialog.CsvPage();
         // Order: 1023 1024 1006 1007 1008 1009 1010.
         Click(page.Control(IDC_SPLIT_FILE));
         QCOMPARE(EnabledPattern(page), QString("1111110"));
@@ -168,12 +201,12 @@ class MainDialogTest : public QObject {
         QCOMPARE(EnabledPattern(page), QString("1110001"));
 
         // A run disables every option when its state notice arrives, and keeps the checks.
-        dialog.m_flags.m_bConverting = true;
+        dialog.Flags().m_bConverting = true;
         dialog.PostConversionState();
         QCoreApplication::processEvents();
         QCOMPARE(EnabledPattern(page), QString("0000000"));
         QVERIFY(page.Control<QAbstractButton>(IDC_SPLIT_GIVEN)->isChecked());
-        dialog.m_flags.m_bConverting = false;
+        dialog.Flags().m_bConverting = false;
         dialog.PostConversionState();
         QCoreApplication::processEvents();
         QCOMPARE(EnabledPattern(page), QString("1110001"));
@@ -182,34 +215,34 @@ class MainDialogTest : public QObject {
     void tabsShowExactlyTheSelectedPage() {
         CTavikConverterDlg dialog;
         QVERIFY(ShowAndActivate(dialog));
-        dialog.m_flags.m_bConverting = true;  // switching is allowed during a run too
+        dialog.Flags().m_bConverting = true;  // switching is allowed during a run too
         dialog.UpdateControlStates();
         for (int tab : {1, 0, 1}) {
-            dialog.m_FormatTab->setCurrentIndex(tab);
-            QCOMPARE(dialog.m_CsvPage->isVisible(), tab == 1);
-            QCOMPARE(dialog.m_VantrelPage->isVisible(), tab == 0);
+            dialog.FormatTab()->setCurrentIndex(tab);
+            QCOMPARE(dialog.CsvPage()->isVisible(), tab == 1);
+            QCOMPARE(dialog.VantrelPage()->isVisible(), tab == 0);
         }
-        QCOMPARE(dialog.m_CsvPage->geometry(), dialog.m_VantrelPage->geometry());
-        dialog.m_flags.m_bConverting = false;
+        QCOMPARE(dialog.CsvPage()->geometry(), dialog.VantrelPage()->geometry());
+        dialog.Flags().m_bConverting = false;
     }
 
     void pagesStandOnTheContentColour() {
         CTavikConverterDlg dialog;
-        for (CTabPageDlg* page : {static_cast<CTabPageDlg*>(dialog.m_CsvPage),
-                                  static_cast<CTabPageDlg*>(dialog.m_VantrelPage)}) {
+        for (CTabPageDlg* page : {static_cast<CTabPageDlg*>(dialog.CsvPage()),
+                                  static_cast<CTabPageDlg*>(dialog.VantrelPage())}) {
             QVERIFY(page->autoFillBackground());
             QCOMPARE(page->palette().color(QPalette::Window),
                      page->palette().color(QPalette::Base));
             QVERIFY(!page->Control<QWidget>(IDC_STATIC));
         }
-        QCOMPARE(dialog.m_CsvPage->Control(IDC_SPLIT_FILE)->palette().color(QPalette::Window),
-                 dialog.m_CsvPage->palette().color(QPalette::Base));
+        QCOMPARE(dialog.CsvPage()->Control(IDC_SPLIT_FILE)->palette().color(QPalette::Window),
+                 dialog.CsvPage()->palette().color(QPalette::Base));
     }
 
     void escapeNeverClosesTheWindow() {
         CTavikConverterDlg dialog;
         QVERIFY(ShowAndActivate(dialog));
-        dialog.m_ConvertList->addItem("/tmp/a");
+        dialog.ConvertList()->addItem("/tmp/a");
         dialog.UpdateControlStates();
         for (int id : {IDC_CONVERT_LIST, IDC_START, IDC_ADD}) {
             dialog.Control(id)->setFocus();
@@ -231,19 +264,19 @@ class MainDialogTest : public QObject {
         QCOMPARE(stub.calls, 3);
 
         // On Remove, Enter presses Remove.
-        dialog.m_ConvertList->addItems({"/tmp/a", "/tmp/b"});
-        dialog.m_ConvertList->item(0)->setSelected(true);
+        dialog.ConvertList()->addItems({"/tmp/a", "/tmp/b"});
+        dialog.ConvertList()->item(0)->setSelected(true);
         dialog.Control(IDC_REMOVE)->setFocus();
         QTest::keyClick(dialog.Control(IDC_REMOVE), Qt::Key_Return);
         QCOMPARE(stub.calls, 3);
-        QCOMPARE(dialog.m_ConvertList->count(), 1);
+        QCOMPARE(dialog.ConvertList()->count(), 1);
     }
 
     void closeAsksOnlyWhileRunning() {
         MessageBoxRecorder boxes;
         CTavikConverterDlg dialog;
         QVERIFY(ShowAndActivate(dialog));
-        dialog.m_flags.m_bConverting = true;
+        dialog.Flags().m_bConverting = true;
         boxes.answers = {MessageResult::No};
         dialog.OnSysCommand(SC_CLOSE);
         QVERIFY(dialog.isVisible());
@@ -251,7 +284,7 @@ class MainDialogTest : public QObject {
         QCOMPARE(boxes.shown[0].text, QString("処理中ですが、終了しますか？"));
         QVERIFY(boxes.shown[0].icon == MessageIcon::Question &&
                 boxes.shown[0].buttons == MessageButtons::YesNo);
-        dialog.m_flags.m_bConverting = false;
+        dialog.Flags().m_bConverting = false;
         QVERIFY(dialog.close());
         QVERIFY(!dialog.isVisible());
         QCOMPARE(boxes.shown.size(), size_t(1));
@@ -270,7 +303,7 @@ class MainDialogTest : public QObject {
         }
         QVERIFY(about != nullptr);
         for (bool running : {false, true}) {
-            dialog.m_flags.m_bConverting = running;
+            dialog.Flags().m_bConverting = running;
             QStringList seen;
             QTimer::singleShot(50, [&] {
                 if (auto* box = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget())) {
@@ -285,7 +318,7 @@ class MainDialogTest : public QObject {
             QVERIFY(seen.contains("バージョン情報 TavikConverter"));
             QVERIFY(seen.contains("TavikConverter, Version 1.0.0.5"));
         }
-        dialog.m_flags.m_bConverting = false;
+        dialog.Flags().m_bConverting = false;
     }
 };
 

@@ -11,8 +11,9 @@
 #include <QWheelEvent>
 #include <fstream>
 
+#include "app/CConvertListBox.h"
+#include "app/CTavikConverterDlg.h"
 #include "app/PlotCanvas.h"
-#include "app/PlotMenus.h"
 #include "app/PlotWindow.h"
 #include "testkit/LogGenerator.h"
 #include "texts/PlotTexts.h"
@@ -129,36 +130,31 @@ class PlotWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
     }
 
-    void TheConversionListsMenuOpensThePlot() {
+    void TheListsMenusOpenThePlotOfTheSource() {
         QTemporaryDir dir;
         const std::string path = WriteLog(dir, "menu.log", LogProfile::Text, 100'000);
-        QWidget owner;
-        QTreeWidget results(&owner);
-        QListWidget list(&owner);
-        InstallPlotMenus(&owner, &results, &list);
-        list.addItem(QString::fromStdString(path));
-        auto* row = new QTreeWidgetItem(&results);
-        row->setData(1, SourcePathRole, QString::fromStdString(path));
-        owner.show();
-
-        for (QAbstractScrollArea* view : {static_cast<QAbstractScrollArea*>(&list),
-                                          static_cast<QAbstractScrollArea*>(&results)}) {
-            QTimer::singleShot(100, [] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                QVERIFY(menu != nullptr);
-                QCOMPARE(menu->actions().value(0)->text(), Utf8(PlotMenuText));
-                menu->setActiveAction(menu->actions().value(0));
-                QTest::keyClick(menu, Qt::Key_Return);
-            });
-            const QRect first =
-                view == &list ? list.visualItemRect(list.item(0)) : results.visualItemRect(row);
-            emit view->customContextMenuRequested(first.center());
-            QTRY_VERIFY(owner.findChild<CPlotWindow*>() != nullptr);
-            CPlotWindow* window = owner.findChild<CPlotWindow*>();
+        const QString source = QString::fromStdString(path);
+        CTavikConverterDlg dialog;
+        dialog.ConvertList()->addItem(source);
+        dialog.AppendResultRow({QStringLiteral("○"), QStringLiteral("menu.log"), QString()},
+                               source);
+        const std::unique_ptr<QMenu> menus[] = {
+            dialog.ConvertListMenu(dialog.ConvertList()->item(0)),
+            dialog.ResultRowMenu(dialog.ResultList()->topLevelItem(0))};
+        for (const auto& menu : menus) {
+            QAction* plot = menu->actions().value(1);
+            QVERIFY(plot != nullptr);
+            QCOMPARE(plot->text(), Utf8(PlotMenuText));
+            QVERIFY(plot->isEnabled());
+            plot->trigger();
+            QTRY_VERIFY(dialog.findChild<CPlotWindow*>() != nullptr);
+            CPlotWindow* window = dialog.findChild<CPlotWindow*>();
             QTRY_VERIFY_WITH_TIMEOUT(window->IsScanFinished(), ScanTimeoutMs);
             QVERIFY(!window->Plot()->envelope.Empty());
             delete window;
         }
+        // Without an entry there is nothing to plot.
+        QVERIFY(!dialog.ConvertListMenu()->actions().value(1)->isEnabled());
     }
 };
 

@@ -15,10 +15,10 @@
 
 #include "GuiTestSupport.h"
 #include "app/CConvertListBox.h"
+#include "app/CExcelConvDlg.h"
 #include "app/CProgressDlg.h"
 #include "app/CTavikConverterDlg.h"
 #include "app/DialogBuilder.h"
-#include "csv/CExcelConvDlg.h"
 #include "res/resource.h"
 
 namespace {
@@ -31,7 +31,7 @@ QByteArray Lines(int count) {
 
 QStringList Row(const CTavikConverterDlg& dialog, int row) {
     QStringList texts;
-    const QTreeWidgetItem* item = dialog.m_ResultList->topLevelItem(row);
+    const QTreeWidgetItem* item = dialog.ResultList()->topLevelItem(row);
     for (int column = 0; column < 6; ++column) {
         texts << (item != nullptr ? item->text(column) : QString("<no row>"));
     }
@@ -39,11 +39,11 @@ QStringList Row(const CTavikConverterDlg& dialog, int row) {
 }
 
 QString LabelText(const CTavikConverterDlg& dialog, int id) {
-    return dialog.m_pProgressDlg->findChild<QLabel*>(ControlName(id))->text();
+    return dialog.ProgressDlg()->findChild<QLabel*>(ControlName(id))->text();
 }
 
 QPushButton* AbortButton(const CTavikConverterDlg& dialog) {
-    return dialog.m_pProgressDlg->findChild<QPushButton*>(ControlName(IDC_ABORT));
+    return dialog.ProgressDlg()->findChild<QPushButton*>(ControlName(IDC_ABORT));
 }
 
 bool WaitUntilIdle(const CTavikConverterDlg& dialog) {
@@ -59,7 +59,7 @@ void OnceWhileConverting(CTavikConverterDlg& dialog, const QString& source,
                          std::function<void()> action) {
     auto done = std::make_shared<bool>(false);
     QObject::connect(
-        dialog.m_pProgressDlg->m_FileProgress, &QProgressBar::valueChanged, &dialog,
+        dialog.ProgressDlg()->FileProgress(), &QProgressBar::valueChanged, &dialog,
         [&dialog, source, action, done](int value) {
             if (!*done && value > 0 && LabelText(dialog, IDC_SOURCE_LABEL) == "変換元：" + source) {
                 *done = true;
@@ -89,19 +89,18 @@ class RunTest : public QObject {
         const QString b = WriteFile(folder_, "b.log", "zz" + Lines(2));
         const QString c = WriteFile(folder_, "c.log", "");
         CTavikConverterDlg dialog;
-        dialog.m_ConvertList->addItems({a, b, c});
+        dialog.ConvertList()->addItems({a, b, c});
         dialog.UpdateControlStates();
         // With the Vantrel tab selected the CSV page is not looked at.
-        dialog.m_CsvPage->Control<QLineEdit>(IDC_SPLIT_ROWS)->clear();
+        dialog.CsvPage()->Control<QLineEdit>(IDC_SPLIT_ROWS)->clear();
         QList<int> filesBar;
         QList<int> bytesBar;
         bool shownDuringRun = true;
-        connect(dialog.m_pProgressDlg->m_TotalProgress, &QProgressBar::valueChanged,
-                [&](int value) {
-                    filesBar << value;
-                    shownDuringRun = shownDuringRun && dialog.m_pProgressDlg->isVisible();
-                });
-        connect(dialog.m_pProgressDlg->m_FileProgress, &QProgressBar::valueChanged,
+        connect(dialog.ProgressDlg()->TotalProgress(), &QProgressBar::valueChanged, [&](int value) {
+            filesBar << value;
+            shownDuringRun = shownDuringRun && dialog.ProgressDlg()->isVisible();
+        });
+        connect(dialog.ProgressDlg()->FileProgress(), &QProgressBar::valueChanged,
                 [&](int value) { bytesBar << value; });
 
         dialog.OnStart();
@@ -110,25 +109,25 @@ class RunTest : public QObject {
 
         QVERIFY(boxes.shown.empty());
         QCOMPARE(filesBar, QList<int>({1, 2, 3}));
-        QCOMPARE(dialog.m_pProgressDlg->m_TotalProgress->maximum(), 3);
+        QCOMPARE(dialog.ProgressDlg()->TotalProgress()->maximum(), 3);
         QCOMPARE(bytesBar, QList<int>({100, 0, 100, 0}));  // the empty file stays at 0
         QVERIFY(shownDuringRun);
-        QVERIFY(!dialog.m_pProgressDlg->isVisible());
+        QVERIFY(!dialog.ProgressDlg()->isVisible());
         QCOMPARE(LabelText(dialog, IDC_SOURCE_LABEL), "変換元：" + c);
         QCOMPARE(LabelText(dialog, IDC_DESTINATION_LABEL), "変換先：" + Dat(c));
-        QCOMPARE(dialog.m_ResultList->topLevelItemCount(), 3);
+        QCOMPARE(dialog.ResultList()->topLevelItemCount(), 3);
         QCOMPARE(Row(dialog, 0), QStringList({"○", "a.log", Dat(a), "3", "0", "0"}));
         QCOMPARE(Row(dialog, 1), QStringList({"△", "b.log", Dat(b), "2", "0", "2"}));
         QCOMPARE(Row(dialog, 2), QStringList({"×", "c.log", Dat(c), "0", "0", "0"}));
-        QCOMPARE(dialog.m_ResultList->topLevelItem(0)->textAlignment(0) & Qt::AlignHorizontal_Mask,
+        QCOMPARE(dialog.ResultList()->topLevelItem(0)->textAlignment(0) & Qt::AlignHorizontal_Mask,
                  int(Qt::AlignHCenter));
         QVERIFY(QFileInfo(Dat(a)).size() > 0);
         QVERIFY(Entries(dialog).isEmpty());
         QCOMPARE(EnabledPattern(dialog), QString("11001001"));
-        QVERIFY(!dialog.m_flags.m_bConverting && !dialog.m_flags.m_bAbort);
+        QVERIFY(!dialog.Flags().m_bConverting && !dialog.Flags().m_bAbort);
 
         // A second run appends its rows below the first run's.
-        dialog.m_ConvertList->addItem(a);
+        dialog.ConvertList()->addItem(a);
         dialog.UpdateControlStates();
         dialog.OnStart();
         QVERIFY(WaitUntilIdle(dialog));
@@ -141,7 +140,7 @@ class RunTest : public QObject {
         const QString b = WriteFile(folder_, "b.log", Lines(1));
         const QString c = WriteFile(folder_, "c.log", Lines(1));
         CTavikConverterDlg dialog;
-        dialog.m_ConvertList->addItems({a, b, c});
+        dialog.ConvertList()->addItems({a, b, c});
         QVERIFY(QFile::remove(b));
         bool workerWaited = false;
         boxes.onShow = [&](const ShownMessage&) {
@@ -165,16 +164,16 @@ class RunTest : public QObject {
         const QString b = WriteFile(folder_, "b.log", Lines(20000));
         const QString c = WriteFile(folder_, "c.log", Lines(10));
         CTavikConverterDlg dialog;
-        dialog.m_ConvertList->addItems({a, b, c});
+        dialog.ConvertList()->addItems({a, b, c});
         OnceWhileConverting(dialog, b, [&] { AbortButton(dialog)->click(); });
         dialog.OnStart();
         QVERIFY(WaitUntilIdle(dialog));
-        QCOMPARE(dialog.m_ResultList->topLevelItemCount(), 2);
+        QCOMPARE(dialog.ResultList()->topLevelItemCount(), 2);
         QCOMPARE(Row(dialog, 0)[0], QString("○"));
         QCOMPARE(Row(dialog, 1), QStringList({"キャンセル", "b.log", Dat(b), "", "", ""}));
         QCOMPARE(Entries(dialog), QStringList({b, c}));
-        QCOMPARE(dialog.m_pProgressDlg->m_TotalProgress->value(), 2);
-        QVERIFY(!dialog.m_pProgressDlg->isVisible());
+        QCOMPARE(dialog.ProgressDlg()->TotalProgress()->value(), 2);
+        QVERIFY(!dialog.ProgressDlg()->isVisible());
         QVERIFY(dialog.Control(IDC_START)->isEnabled());
         const qint64 partial = QFileInfo(Dat(b)).size();
         QVERIFY(partial > 0);
@@ -192,8 +191,8 @@ class RunTest : public QObject {
         CTavikConverterDlg dialog;
         dialog.OnAbort();
         AbortButton(dialog)->click();
-        QVERIFY(!dialog.m_flags.m_bAbort);
-        dialog.m_ConvertList->addItems({a, a});
+        QVERIFY(!dialog.Flags().m_bAbort);
+        dialog.ConvertList()->addItems({a, a});
         dialog.OnStart();
         QVERIFY(WaitUntilIdle(dialog));
         QCOMPARE(Row(dialog, 0)[0], QString("○"));
@@ -207,14 +206,14 @@ class RunTest : public QObject {
         const QString b = WriteFile(folder_, "b.log", Lines(20000));
         const QString d = WriteFile(folder_, "d.log", Lines(10));
         CTavikConverterDlg dialog;
-        dialog.m_ConvertList->addItems({a, b});
+        dialog.ConvertList()->addItems({a, b});
         OnceWhileConverting(dialog, b, [&] { dialog.OnDropFiles({d}); });
         dialog.OnStart();
         QVERIFY(WaitUntilIdle(dialog));
-        QCOMPARE(dialog.m_ResultList->topLevelItemCount(), 3);
+        QCOMPARE(dialog.ResultList()->topLevelItemCount(), 3);
         QCOMPARE(Row(dialog, 2), QStringList({"○", "d.log", Dat(d), "10", "0", "0"}));
-        QCOMPARE(dialog.m_pProgressDlg->m_TotalProgress->value(), 2);
-        QCOMPARE(dialog.m_pProgressDlg->m_TotalProgress->maximum(), 2);
+        QCOMPARE(dialog.ProgressDlg()->TotalProgress()->value(), 2);
+        QCOMPARE(dialog.ProgressDlg()->TotalProgress()->maximum(), 2);
         QVERIFY(Entries(dialog).isEmpty());
         QVERIFY(boxes.shown.empty());
     }
@@ -226,19 +225,19 @@ class RunTest : public QObject {
         const QString a = WriteFile(folder_, "a.log", Lines(25));
         const QString out = folder_.filePath("out/sub");
         CTavikConverterDlg dialog;
-        dialog.m_ConvertList->addItem(a);
-        dialog.m_FormatTab->setCurrentIndex(1);
-        CExcelConvDlg& page = *dialog.m_CsvPage;
+        dialog.ConvertList()->addItem(a);
+        dialog.FormatTab()->setCurrentIndex(1);
+        CExcelConvDlg& page = *dialog.CsvPage();
         page.Control<QAbstractButton>(IDC_SPLIT_FILE)->setChecked(true);
         page.Control<QAbstractButton>(IDC_SPLIT_GIVEN)->setChecked(true);
         page.Control<QLineEdit>(IDC_SPLIT_ROWS)->setText("10");
         dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER)->setChecked(true);
         dialog.Control<QLineEdit>(IDC_OUTPUT_FOLDER)->setText(out);
         bool optionsDisabled = false;
-        connect(dialog.m_pProgressDlg->m_TotalProgress, &QProgressBar::valueChanged, [&] {
+        connect(dialog.ProgressDlg()->TotalProgress(), &QProgressBar::valueChanged, [&] {
             QCoreApplication::processEvents();  // lets the posted state notice arrive
             optionsDisabled = !page.Control(IDC_SPLIT_FILE)->isEnabled();
-            dialog.m_FormatTab->setCurrentIndex(0);
+            dialog.FormatTab()->setCurrentIndex(0);
         });
         dialog.OnStart();
         QVERIFY(WaitUntilIdle(dialog));
@@ -258,19 +257,19 @@ class RunTest : public QObject {
     void refusedCsvOptionsStartNothing() {
         MessageBoxRecorder boxes;
         CTavikConverterDlg dialog;
-        dialog.m_ConvertList->addItem(WriteFile(folder_, "a.log", Lines(1)));
-        dialog.m_FormatTab->setCurrentIndex(1);
-        dialog.m_CsvPage->Control<QLineEdit>(IDC_SPLIT_ROWS)->clear();
+        dialog.ConvertList()->addItem(WriteFile(folder_, "a.log", Lines(1)));
+        dialog.FormatTab()->setCurrentIndex(1);
+        dialog.CsvPage()->Control<QLineEdit>(IDC_SPLIT_ROWS)->clear();
         dialog.OnStart();
         QCOMPARE(boxes.Texts(), QStringList({"整数を入力してください。"}));
         QVERIFY(!dialog.IsRunning());
-        QCOMPARE(dialog.m_ResultList->topLevelItemCount(), 0);
+        QCOMPARE(dialog.ResultList()->topLevelItemCount(), 0);
     }
 
     void threadThatCannotStartIsReported() {
         MessageBoxRecorder boxes;
         FailingStartDlg dialog;
-        dialog.m_ConvertList->addItem(WriteFile(folder_, "a.log", Lines(1)));
+        dialog.ConvertList()->addItem(WriteFile(folder_, "a.log", Lines(1)));
         dialog.OnStart();
         QCOMPARE(boxes.Texts(), QStringList({"変換スレッドの起動に失敗しました。"}));
         QVERIFY(boxes.shown[0].icon == MessageIcon::Error);
@@ -297,12 +296,12 @@ class RunTest : public QObject {
             // would refuse a close then), so there the missing file comes first.
             const bool closeInErrorBox = attempt % 10 == 0;
             const QString missing = folder_.filePath("missing.log");
-            dialog.m_ConvertList->addItems(closeInErrorBox ? QStringList{missing, a, c}
+            dialog.ConvertList()->addItems(closeInErrorBox ? QStringList{missing, a, c}
                                                            : QStringList{a, missing, c});
             dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER)->setChecked(true);
             dialog.Control<QLineEdit>(IDC_OUTPUT_FOLDER)->setText(out.path());
             auto closeNow = [&] {
-                closedWhileConverting += dialog.m_flags.m_bConverting ? 1 : 0;
+                closedWhileConverting += dialog.Flags().m_bConverting ? 1 : 0;
                 closedDuringErrorBox += errorBoxOpen ? 1 : 0;
                 dialog.close();
             };
@@ -333,7 +332,7 @@ class RunTest : public QObject {
             QVERIFY2(clock.elapsed() < 20000, qPrintable(QString("attempt %1").arg(attempt)));
             // The worker has ended and been joined before the window's loop returned.
             QCOMPARE(finished.count(), started ? 1 : 0);
-            for (int row = 0; row < dialog.m_ResultList->topLevelItemCount(); ++row) {
+            for (int row = 0; row < dialog.ResultList()->topLevelItemCount(); ++row) {
                 const QStringList texts = Row(dialog, row);
                 // The missing source never gets an output; a row whose cells the close
                 // overtook names none.

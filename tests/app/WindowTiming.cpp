@@ -58,11 +58,11 @@ int main(int argc, char* argv[]) {
     });
     CTavikConverterDlg dialog;
     dialog.show();
-    dialog.m_FormatTab->setCurrentIndex(std::strcmp(argv[1], "csv") == 0 ? 1 : 0);
+    dialog.FormatTab()->setCurrentIndex(std::strcmp(argv[1], "csv") == 0 ? 1 : 0);
     dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER)->click();
     dialog.Control<QLineEdit>(IDC_OUTPUT_FOLDER)->setText(QString::fromLocal8Bit(argv[2]));
     for (int i = 3; i < argc; ++i) {
-        dialog.m_ConvertList->addItem(QString::fromLocal8Bit(argv[i]));
+        dialog.ConvertList()->addItem(QString::fromLocal8Bit(argv[i]));
     }
     dialog.UpdateControlStates();
     for (int i = 0; i < 10; ++i) {
@@ -77,7 +77,7 @@ int main(int argc, char* argv[]) {
     // out the job's end-of-run pause, which the console does not.
     double runEnded = 0;
     HideWatcher watcher([&] { runEnded = static_cast<double>(clock.nsecsElapsed()) / 1e9; });
-    dialog.m_pProgressDlg->installEventFilter(&watcher);
+    dialog.ProgressDlg()->installEventFilter(&watcher);
     const double cpuBefore = ProcessCpuSeconds();
     clock.start();
     dialog.OnStart();

@@ -1,0 +1,138 @@
+#include "app/WindowBridge.h"
+
+#include <QFile>
+#include <QProgressBar>
+#include <QTreeWidget>
+#include <chrono>
+#include <thread>
+
+#include "app/CConvertListBox.h"
+#include "app/CExcelConvDlg.h"
+#include "app/CProgressDlg.h"
+#include "app/CTavikConverterDlg.h"
+#include "app/MessageBox.h"
+#include "app/UiText.h"
+#include "app/WindowHandOff.h"
+#include "texts/FileErrorText.h"
+#include "texts/ProgressLabels.h"
+#include "texts/ResultRowText.h"
+#include "texts/StatusText.h"
+
+namespace {
+
+// The pause at the end of a run, after the window has gone back to idle.
+constexpr auto EndOfRunPause = std::chrono::milliseconds(100);
+
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QString FileNameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return PathText(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+WindowBridge::WindowBridge(CTavikConverterDlg& dialog)
+    : m_dialog(dialog), m_handOff(dialog.HandOff()) {}
+
+RunFlags& WindowBridge::Flags() {
+    return m_dialog.Flags();
+}
+
+std::optional<std::string> WindowBridge::NextSource() {
+    return m_handOff.Get([this]() -> std::optional<std::string> {
+        const QListWidgetItem* head = m_dialog.ConvertList()->item(0);
+        if (head == nullptr) {
+            return std::nullopt;
+        }
+        return QFile::encodeName(head->text()).toStdString();
+    });
+}
+
+void WindowBridge::RunStarted() {
+    m_handOff.Call([this] {
+        m_dialog.UpdateControlStates();
+        m_dialog.PostConversionState();
+        CProgressDlg& progress = *m_dialog.ProgressDlg();
+        progress.SetSourceText(QString());
+        // A range of 0 to 0 would make the bar an endless busy indicator; it stays empty instead.
+        progress.TotalProgress()->setRange(0, std::max(m_dialog.ConvertList()->count(), 1));
+        progress.TotalProgress()->setValue(0);
+        progress.FileProgress()->setValue(0);
+        progress.show();
+    });
+}
+
+void WindowBridge::FileStarted(int /*fileIndex*/, const std::string& source,
+                               const std::string& destination) {
+    m_source = source;
+    m_bOutputCreated = false;
+    m_nRow = m_handOff.Get([&] {
+        m_dialog.ProgressDlg()->SetSourceText(UiText(SourceLabelText(source)));
+        const int row = m_dialog.AppendResultRow({UiText(StatusText(ResultStatus::Converting)),
+                                                  FileNameOf(source), PathText(destination)},
+                                                 PathText(source));
+        m_dialog.ProgressDlg()->SetDestinationText(UiText(DestinationLabelText(destination)));
+        return row;
+    });
+}
+
+void WindowBridge::DestinationChosen(int /*fileIndex*/, const std::string& destination) {
+    // A further piece shows its row as just begun again; a name taken meanwhile only moves the
+    // destination.
+    const bool piece = std::exchange(m_bOutputCreated, false);
+    m_handOff.Call([&] {
+        if (piece) {
+            m_dialog.SetResultCell(m_nRow, StatusColumn,
+                                   UiText(StatusText(ResultStatus::Converting)));
+            m_dialog.SetResultCell(m_nRow, SourceNameColumn, FileNameOf(m_source));
+        }
+        m_dialog.SetResultCell(m_nRow, DestinationColumn, PathText(destination));
+        m_dialog.ProgressDlg()->SetDestinationText(UiText(DestinationLabelText(destination)));
+    });
+}
+
+void WindowBridge::OutputCreated(int /*fileIndex*/, const std::string& /*path*/) {
+    m_bOutputCreated = true;
+}
+
+void WindowBridge::Progress(int /*fileIndex*/, int percent) {
+    m_handOff.Call([&] { m_dialog.ProgressDlg()->FileProgress()->setValue(percent); });
+}
+
+void WindowBridge::FileFinished(int fileIndex, const FileResult& result) {
+    if (result.error) {
+        // The worker waits here until the user has answered the box.
+        m_handOff.Call([&] {
+            ShowMessageBox(&m_dialog, UiText(FileErrorText(*result.error)), MessageIcon::Error,
+                           MessageButtons::Ok);
+        });
+    }
+    // The window may have begun to close while the box was open (the hand-off then does
+    // nothing).
+    const ResultRowCells cells = MakeResultRowCells(result);
+    m_handOff.Call([&] {
+        for (int column = 0; column < ResultColumnCount; ++column) {
+            const QString text = UiText(cells[column]);
+            m_dialog.SetResultCell(m_nRow, column,
+                                   column == DestinationColumn ? PathText(cells[column]) : text);
+        }
+        QProgressBar* files = m_dialog.ProgressDlg()->TotalProgress();
+        // Files dropped during the run take the position past the range: the bar stays full.
+        files->setValue(std::min(fileIndex + 1, files->maximum()));
+        if (!m_dialog.Flags().m_bAbort) {
+            m_dialog.RemoveConvertListHead();
+        }
+    });
+}
+
+void WindowBridge::RunFinished() {
+    m_handOff.Call([this] {
+        m_dialog.ProgressDlg()->hide();
+        m_dialog.UpdateControlStates();
+        m_dialog.PostConversionState();
+    });
+    std::this_thread::sleep_for(EndOfRunPause);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "convert/JobEvents.h"
+
+class CTavikConverterDlg;
+class WindowHandOff;
+
+// A run's events turned into the window's operations: each event is carried over to the window
+// thread through the dialog's hand-off (the worker waits meanwhile) and performs there, in the
+// order the window has always shown them, what it stands for: the progress window's labels and
+// bars, the results row with "変換中" and its final cells, the error box (answered before the
+// run goes on), the conversion list's head removed unless the run was aborted. Made for one run
+// on the worker's side; the dialog outlives it.
+class WindowBridge : public JobEvents {
+  public:
+    explicit WindowBridge(CTavikConverterDlg& dialog);
+
+    RunFlags& Flags() override;
+    std::optional<std::string> NextSource() override;
+
+    void RunStarted() override;
+    void FileStarted(int fileIndex, const std::string& source,
+                     const std::string& destination) override;
+    void DestinationChosen(int fileIndex, const std::string& destination) override;
+    void OutputCreated(int fileIndex, const std::string& path) override;
+    void Progress(int fileIndex, int percent) override;
+    void FileFinished(int fileIndex, const FileResult& result) override;
+    void RunFinished() override;
+
+  private:
+    CTavikConverterDlg& m_dialog;
+    WindowHandOff& m_handOff;
+    // The results row of the file in hand, and the file's source.
+    int m_nRow = -1;
+    std::string m_source;
+    // An output was created since the file's last destination: a DestinationChosen now begins
+    // a further piece (otherwise the name was taken meanwhile).
+    bool m_bOutputCreated = false;
+};

@@ -1,0 +1,112 @@
+// What the user does with the results list: open the folder of a row's output (double-click or
+// context menu), see the row in hand and its whole paths, and widen the columns.
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "GuiTestSupport.h"
+#include "app/CTavikConverterDlg.h"
+
+// Stands in for the desktop's file manager.
+class FolderOpener : public QObject {
+    Q_OBJECT
+  public:
+    FolderOpener() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+    ~FolderOpener() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> opened;
+  public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
+class ResultListTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void rowWithAnOutputOpensItsFolder() {
+        MessageBoxRecorder boxes;
+        QTemporaryDir temp;
+        const QDir folder(temp.path());
+        CTavikConverterDlg dialog;
+        dialog.ConvertList()->addItems(
+            {WriteFile(folder, "a.log", "sens,,12345678,1,2,3\r\n"), folder.filePath("gone.log")});
+        dialog.UpdateControlStates();
+        QVERIFY(ShowAndActivate(dialog));
+        dialog.OnStart();
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.IsRunning(); }, 60000));
+        QCOMPARE(dialog.ResultList()->topLevelItemCount(), 2);
+        QTreeWidgetItem* converted = dialog.ResultList()->topLevelItem(0);
+        QTreeWidgetItem* failed = dialog.ResultList()->topLevelItem(1);
+
+        FolderOpener opener;
+        // The context menu's item is there for every row, disabled without an output.
+        for (QTreeWidgetItem* row : {converted, failed}) {
+            const auto menu = dialog.ResultRowMenu(row);
+            QCOMPARE(menu->actions().size(), 2);
+            QAction* open = menu->actions()[0];
+            QCOMPARE(open->text(), QString("フォルダを開く"));
+            QCOMPARE(open->isEnabled(), row == converted);
+            open->trigger();
+        }
+        QCOMPARE(opener.opened, QList<QUrl>({QUrl::fromLocalFile(temp.path())}));
+
+        // A double-click does the same.
+        QWidget* viewport = dialog.ResultList()->viewport();
+        for (QTreeWidgetItem* row : {converted, failed}) {
+            const QPoint middle = dialog.ResultList()->visualItemRect(row).center();
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, middle);
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, middle);
+        }
+        QCOMPARE(opener.opened, QList<QUrl>(2, QUrl::fromLocalFile(temp.path())));
+    }
+
+    // The row of the file in hand is scrolled into view (the progress window may cover the
+    // list), and its path cells tell both whole paths as a tooltip.
+    void rowInHandIsInViewWithItsPathsAsTooltip() {
+        QTemporaryDir temp;
+        const QDir folder(temp.path());
+        const QString source = WriteFile(folder, "a.log", "sens,,12345678,1,2,3\r\n");
+        CTavikConverterDlg dialog;
+        QVERIFY(ShowAndActivate(dialog));
+        for (int row = 0; row < 40; ++row) {
+            dialog.AppendResultRow({"○", "earlier.log", "/earlier.dat"}, "/earlier.log");
+        }
+        dialog.ResultList()->scrollToTop();
+        dialog.ConvertList()->addItem(source);
+        dialog.UpdateControlStates();
+        dialog.OnStart();
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.IsRunning(); }, 60000));
+        QTreeWidgetItem* row = dialog.ResultList()->topLevelItem(40);
+        QVERIFY(dialog.ResultList()->viewport()->rect().contains(
+            dialog.ResultList()->visualItemRect(row)));
+        const QString tip = "変換元：" + source + "\n変換先：" + folder.filePath("a.dat");
+        QCOMPARE(row->toolTip(1), tip);
+        QCOMPARE(row->toolTip(2), tip);
+    }
+
+    void columnsKeepTheirWidthsButCanBeWidened() {
+        CTavikConverterDlg dialog;
+        QVERIFY(ShowAndActivate(dialog));
+        QHeaderView* header = dialog.ResultList()->header();
+        const int before = header->sectionSize(2);
+        for (int column = 0; column < header->count(); ++column) {
+            QCOMPARE(header->sectionResizeMode(column), QHeaderView::Interactive);
+        }
+        // Drag the destination column's right edge outwards.
+        const int edge = header->sectionViewportPosition(2) + before - 1;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 150, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 150, y));
+        QVERIFY2(header->sectionSize(2) > before,
+                 qPrintable(QString::number(header->sectionSize(2))));
+        // A column wider than the list is reached by scrolling sideways.
+        header->resizeSection(2, dialog.ResultList()->width() * 2);
+        QCoreApplication::processEvents();
+        QVERIFY(dialog.ResultList()->horizontalScrollBar()->maximum() > 0);
+    }
+};
+
+QTEST_MAIN(ResultListTest)
+#include "ResultListTest.moc"
