@@ -9,19 +9,25 @@ const char* const UsageText =
     "Outputs never overwrite a file: a taken name gets the next free _001, _002, ... suffix.\n"
     "\n"
     "  -f vantrel|csv  output format (default vantrel)\n"
-    "  -t time|msec    CSV time column: time of day hhmmssmmm (default) or milliseconds\n"
-    "                  since 0:00\n"
-    "  -s ROWS         CSV lines per file; longer outputs continue in numbered pieces\n"
-    "                  (default 0: no split)\n"
+    "  -t time|msec    CSV time column (with -f csv): time of day hhmmssmmm (default) or\n"
+    "                  milliseconds since 0:00\n"
+    "  -s ROWS         CSV lines per file (with -f csv); longer outputs continue in numbered\n"
+    "                  pieces (default 0: no split)\n"
     "  -o DIR          write every output into DIR, created with its parents if missing\n"
     "                  (default: next to each source)\n"
-    "  --json          one JSON object per input file on stdout instead of the table\n"
+    "  --json          one JSON object per input file on stdout instead of the table; each\n"
+    "                  byte of a path that is not part of valid UTF-8 is written as a lone\n"
+    "                  surrogate \\udc80-\\udcff, so Python's os.fsencode(value) gives the\n"
+    "                  exact path\n"
     "  --plot PNG LOG  draw the charts of LOG into the picture PNG instead of converting\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
-    "Exit status: 0 when no file failed, 1 when any did, 2 for a usage error.\n"
-    "Ctrl-C stops after the current chunk; what was written stays.\n";
+    "Exit status: 0 when no file failed, 1 when any did, 2 for a usage error, 128 + the\n"
+    "signal's number when stopped by a signal.\n"
+    "Ctrl-C, SIGTERM and SIGHUP stop after the current chunk: what was written stays, the file\n"
+    "in hand ends Cancelled, and each file not reached gets a row of its own (NotConverted).\n"
+    "A second signal of the same kind ends the program at once.\n";
 
 namespace {
 
@@ -36,6 +42,8 @@ bool ParseRowLimit(const std::string& text, std::uint32_t& value) {
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& result,
                       std::string& error) {
     bool optionsEnded = false;
+    // Set by -s or -t: they shape CSV only, so without -f csv they would silently do nothing.
+    std::string csvOnlyOption;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -67,6 +75,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& re
             return false;
         }
         const std::string& value = arguments[++i];
+        if (argument == "-s" || argument == "-t") {
+            csvOnlyOption = argument;
+        }
         if (argument == "-f") {
             if (value == "vantrel") {
                 result.format = OutputFormat::Vantrel;
@@ -98,6 +109,11 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& re
             }
             result.outputFolder = value;
         }
+    }
+    if (!csvOnlyOption.empty() && result.format != OutputFormat::Csv && !result.help &&
+        !result.version) {
+        error = "option " + csvOnlyOption + " needs -f csv";
+        return false;
     }
     if (result.files.empty() && !result.help && !result.version) {
         error = "no input file given";

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cli/ResultOutput.h"
+#include "cli/StopSignals.h"
 #include "texts/FileErrorText.h"
 
 ConsoleEvents::ConsoleEvents(std::vector<std::string> files, std::FILE* out, bool json,
@@ -11,7 +12,7 @@ ConsoleEvents::ConsoleEvents(std::vector<std::string> files, std::FILE* out, boo
     : files_(files.begin(), files.end()), out_(out), json_(json), showProgress_(showProgress) {}
 
 std::optional<std::string> ConsoleEvents::NextSource() {
-    if (files_.empty()) {
+    if (files_.empty() || StopSignal() != 0) {
         return std::nullopt;
     }
     return files_.front();
@@ -39,17 +40,36 @@ void ConsoleEvents::FileFinished(int fileIndex, const FileResult& result) {
         ClearProgress();
         const std::string message = FileErrorText(*result.error);
         std::fprintf(stderr, "tavik-convert: %s\n", message.c_str());
+    } else if (result.status == ResultStatus::Cancelled) {
+        ClearProgress();
+        std::fprintf(stderr,
+                     "tavik-convert: %s: stopped by %s; the %llu records written stay in %s\n",
+                     result.sourcePath.c_str(), StopSignalName(StopSignal()),
+                     static_cast<unsigned long long>(result.records), result.destination.c_str());
+    }
+    if (result.shrunk) {
+        ClearProgress();
+        std::fprintf(stderr, "tavik-convert: warning: %s\n", WarningText(result).c_str());
     }
     Print(json_ ? ResultJsonLine(result) : ResultTableLine(result));
     filesDone_ = fileIndex + 1;
-    if (!flags_.m_bAbort) {
-        files_.pop_front();
-    }
+    // Unlike the window's list, nothing here can be converted again: what is left after a stop
+    // is what was never reached.
+    files_.pop_front();
     DrawProgress();
 }
 
 void ConsoleEvents::RunFinished() {
     ClearProgress();
+}
+
+void ConsoleEvents::ReportNotConverted() {
+    for (const std::string& source : files_) {
+        std::fprintf(stderr, "tavik-convert: %s: not converted, the run was stopped by %s\n",
+                     source.c_str(), StopSignalName(StopSignal()));
+        Print(json_ ? NotConvertedJsonLine(source) : NotConvertedTableLine(source));
+    }
+    files_.clear();
 }
 
 void ConsoleEvents::Print(const std::string& text) {

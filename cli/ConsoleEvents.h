@@ -9,7 +9,8 @@
 
 // The job's front end on a console: the sources are the files of the command line; each file's
 // results row (or JSON object) is printed on `out` as soon as the file ends; errors, and the
-// progress when it is shown, go to stderr.
+// progress when it is shown, go to stderr. Once a stop signal came (StopSignals.h), no further
+// source is given.
 class ConsoleEvents : public JobEvents {
   public:
     ConsoleEvents(std::vector<std::string> files, std::FILE* out, bool json, bool showProgress);
@@ -22,6 +23,10 @@ class ConsoleEvents : public JobEvents {
     void Progress(int fileIndex, int percent) override;
     void FileFinished(int fileIndex, const FileResult& result) override;
     void RunFinished() override;
+
+    // After a stopped run: a row and a line on stderr for each file never reached, so that every
+    // file given is accounted for.
+    void ReportNotConverted();
 
     bool AnyFileFailed() const { return anyFileFailed_; }
     // The errno of the first write to `out` that failed, or 0.

@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "cli/ConsoleEvents.h"
 #include "cli/PlotCommand.h"
 #include "cli/ResultOutput.h"
+#include "cli/StopSignals.h"
 #include "convert/ConversionJob.h"
 
 #ifndef TAVIK_VERSION
@@ -20,25 +20,6 @@
 #endif
 
 namespace {
-
-// The signal handler's only way to the running job: an always lock-free atomic.
-RunFlags* g_interruptFlags = nullptr;
-
-extern "C" void OnInterrupt(int) {
-    if (g_interruptFlags != nullptr && g_interruptFlags->m_bConverting.load()) {
-        g_interruptFlags->m_bAbort.store(true);
-    }
-}
-
-void InstallInterruptHandler(RunFlags& flags) {
-    g_interruptFlags = &flags;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    // A second Ctrl-C ends the program at once, as users expect of a stuck tool.
-    action.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
-}
 
 // Whether everything printed on stdout reached it; a results table lost on a full disk or a
 // closed pipe must not look like success to the script that reads it.
@@ -54,6 +35,7 @@ bool StdoutWritten(int errorCode = 0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenClosedStandardDescriptors();
     if (argc > 1 && std::strcmp(argv[1], "--plot") == 0) {
         return RunPlotCommand(argc, argv);
     }
@@ -95,11 +77,17 @@ int main(int argc, char** argv) {
         const std::string header = ResultTableHeader();
         std::fwrite(header.data(), 1, header.size(), stdout);
     }
-    InstallInterruptHandler(events.Flags());
+    InstallStopHandlers(events.Flags());
     ConversionJob(request, events).Run();
-    g_interruptFlags = nullptr;
+    ForgetStopFlags();
+    events.ReportNotConverted();
 
-    if (!StdoutWritten(events.OutputErrorCode())) {
+    const bool written = StdoutWritten(events.OutputErrorCode());
+    // As shells expect of a stopped program; a script's `&&` must not take it for success.
+    if (const int signalNumber = StopSignal()) {
+        return 128 + signalNumber;
+    }
+    if (!written) {
         return 1;
     }
     return events.AnyFileFailed() ? 1 : 0;

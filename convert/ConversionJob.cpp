@@ -164,7 +164,9 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
 std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
     FileWork& work = *work_;
     FileResult& result = work.result;
-    const std::uint64_t fileLength = work.input.Length();
+    // Taken at open: the output's creation comes before this, and the source may change
+    // meanwhile.
+    const std::uint64_t fileLength = work.input.LengthAtOpen();
     std::uint64_t bytesRead = 0;
     int lastPercent = 0;
     // Reading and decoding run ahead on the reader's thread; what the job does with each
@@ -185,6 +187,13 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         result.records += chunk->records.size();
         bytesRead += chunk->newBytes;
 
+        // A slow source (a FIFO, a serial device) has paused: what it sent goes to the disk now,
+        // and a stop is seen though no byte comes.
+        const bool sourceWaits = work.reader.SourceWaits();
+        if (sourceWaits && !work.outputs.File().Flush()) {
+            return *work.outputs.Failure();
+        }
+
         const int percent = PercentRead(bytesRead, fileLength);
         if (percent != lastPercent) {
             lastPercent = percent;
@@ -194,7 +203,13 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         }
         // After the end of the file the decoder goes on while a step still consumes bytes, so
         // records behind a damaged one in the last chunk are not lost; no abort then.
-        if (chunk->last || (chunk->newBytes > 0 && flags_.m_bAbort)) {
+        if (chunk->last) {
+            if (bytesRead < fileLength) {
+                result.shrunk = ShrunkSource{fileLength, bytesRead};
+            }
+            return std::nullopt;
+        }
+        if ((chunk->newBytes > 0 || sourceWaits) && flags_.m_bAbort) {
             return std::nullopt;
         }
     }

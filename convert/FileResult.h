@@ -8,6 +8,13 @@
 #include "convert/ResultStatus.h"
 #include "fileio/FileError.h"
 
+// A source that ended shorter than it was when opened: it was cut while being read, so the
+// records after the cut are missing though the file read to its end without a failure.
+struct ShrunkSource {
+    std::uint64_t lengthAtOpen = 0;
+    std::uint64_t bytesRead = 0;
+};
+
 // How one source ended, as the job reports it when the file is done.
 struct FileResult {
     std::string sourcePath;  // as the source queue gave it
@@ -20,4 +27,7 @@ struct FileResult {
     std::string destination;  // the last output path chosen (shown even when its creation failed)
     std::vector<std::string> pieces;  // every output created, in order
     std::optional<FileError> error;   // set exactly when status is Error
+    // Set for a source read to its end that had shrunk meanwhile; the status is chosen as for
+    // any other, the front end warns.
+    std::optional<ShrunkSource> shrunk;
 };

@@ -42,3 +42,10 @@ std::string MakeUniqueOutputPathFrom(std::string_view sourcePath, std::string_vi
         }
     }
 }
+
+std::string PlainOutputPath(std::string_view sourcePath, std::string_view outputFolder,
+                            std::string_view extension) {
+    std::string path(outputFolder);
+    path.append(RemoveExtension(FindFileName(sourcePath))).append(".").append(extension);
+    return path;
+}

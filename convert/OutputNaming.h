@@ -18,3 +18,7 @@ std::string MakeUniqueOutputPath(std::string_view sourcePath, std::string_view o
 // long run of CSV pieces does not test every earlier piece's name again.
 std::string MakeUniqueOutputPathFrom(std::string_view sourcePath, std::string_view outputFolder,
                                      std::string_view extension, unsigned long& number);
+
+// folder + base name + "." + extension: the name that a source's outputs are numbered after.
+std::string PlainOutputPath(std::string_view sourcePath, std::string_view outputFolder,
+                            std::string_view extension);

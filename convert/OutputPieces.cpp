@@ -21,7 +21,9 @@ const std::string& OutputPieces::Begin(int fileIndex, const std::string& sourceP
     sourcePath_ = sourcePath;
     folder_ = std::move(folder);
     extension_ = extension;
-    pathNumber_ = 0;
+    // Names below it were taken when this run last looked; a name freed since stays unused.
+    nextNumber_ = &nextNumbers_[PlainOutputPath(sourcePath_, folder_, extension_)];
+    pathNumber_ = *nextNumber_;
     pieces_.clear();
     createError_.reset();
     path_ = MakeUniqueOutputPathFrom(sourcePath_, folder_, extension_, pathNumber_);
@@ -32,6 +34,7 @@ bool OutputPieces::CreateCurrent() {
     FileError error;
     for (int race = 0;; ++race) {
         if (file_.Create(path_, error)) {
+            *nextNumber_ = pathNumber_ + 1;
             pieces_.push_back(path_);
             if (!Closing()) {
                 events_.OutputCreated(fileIndex_, path_);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/JobEvents.h"
@@ -11,7 +12,8 @@
 #include "formats/OutputSink.h"
 
 // The outputs of the source in hand: names them (never an existing file), creates them and
-// tells the front end each name chosen and each file created. The record writers see only the
+// tells the front end each name chosen and each file created. Made once per run: it remembers
+// the numbers it took. The record writers see only the
 // sink; a CSV writer at its row limit gets the next numbered piece from NextPiece.
 class OutputPieces : public OutputSink {
   public:
@@ -48,6 +50,10 @@ class OutputPieces : public OutputSink {
     std::string extension_;
     std::string path_;
     unsigned long pathNumber_ = 0;  // path_'s candidate number (MakeUniqueOutputPathFrom)
+    // Per plain output path: the number after the last one this run created. Thousands of
+    // sources of one name into one folder would otherwise each test every name before theirs.
+    std::unordered_map<std::string, unsigned long> nextNumbers_;
+    unsigned long* nextNumber_ = nullptr;  // the current source's entry
     std::vector<std::string> pieces_;
     std::optional<FileError> createError_;
 };

@@ -44,6 +44,7 @@ TokenizingReader::Batch* TokenizingReader::TakeEmptyBatch() {
     batch.chunkCount = 0;
     batch.recordsUsed = 0;
     batch.readError.reset();
+    batch.sourceWaits = false;
     return &batch;
 }
 
@@ -71,6 +72,18 @@ void TokenizingReader::ReadFile(InputFile& input) {
             thread_.FillOne();
             return;
         }
+        const bool paused = readAhead_.Paused();
+        if (paused && window.size() == static_cast<std::size_t>(decoder_.Carried())) {
+            // No new byte: a step now would read as the end of the stream.
+            batch->chunks[batch->chunkCount++] = NothingNew();
+            batch->sourceWaits = true;
+            thread_.FillOne();
+            batch = nullptr;
+            if (thread_.StopRequested()) {
+                return;
+            }
+            continue;
+        }
         const std::span<SampleRecord, MaxRecordsPerCall> slots(
             batch->records.data() + batch->recordsUsed, MaxRecordsPerCall);
         const DecodedChunk& chunk = batch->chunks[batch->chunkCount++] =
@@ -81,8 +94,22 @@ void TokenizingReader::ReadFile(InputFile& input) {
             thread_.FillOne();
             return;
         }
+        if (paused) {
+            // The job gets what has arrived now, not once a batch is full.
+            batch->sourceWaits = true;
+            thread_.FillOne();
+            batch = nullptr;
+        }
         if (thread_.StopRequested()) {
             return;
         }
     }
+}
+
+DecodedChunk TokenizingReader::NothingNew() const {
+    DecodedChunk chunk;
+    chunk.carried = decoder_.Carried();
+    chunk.skippedRecords = decoder_.SkippedRecords();
+    chunk.skippedBytes = decoder_.SkippedBytes();
+    return chunk;
 }

@@ -17,7 +17,8 @@
 // Decodes a source with a LogDecoder stepping over the read-ahead ring where the bytes stand, on
 // a thread of its own, up to some two thousand chunks ahead of the job, which takes the results
 // in order while it writes the records of the chunks before. The steps and their results are
-// those of the decoder fed the whole file.
+// those of the decoder fed the whole file; for a stream, those of a chunk loop that decodes a
+// short window wherever the source pauses.
 class TokenizingReader {
   public:
     TokenizingReader();
@@ -28,6 +29,12 @@ class TokenizingReader {
     // chunk failed (ReadError() tells why). Not to be called again after the last chunk or a
     // failure.
     const DecodedChunk* Next();
+    // The chunk Next() gave is the last before the source paused (a stream that has delivered
+    // nothing more for now): the caller hands on what it has, and may stop. While nothing comes,
+    // Next() gives a chunk of no bytes at least every ReadAhead::StreamWaitMs.
+    bool SourceWaits() const {
+        return current_ != nullptr && current_->sourceWaits && nextChunk_ == current_->chunkCount;
+    }
     const FileError* ReadError() const {
         return current_ != nullptr && current_->readError ? &*current_->readError : nullptr;
     }
@@ -51,6 +58,7 @@ class TokenizingReader {
         std::size_t chunkCount = 0;
         std::size_t recordsUsed = 0;
         std::optional<FileError> readError;  // the read after the batch's chunks failed
+        bool sourceWaits = false;            // handed over early: the source paused after it
 
         bool HasRoomForChunk() const {
             return chunkCount < BatchChunks && BatchRecords - recordsUsed >= MaxRecordsPerCall;
@@ -58,6 +66,8 @@ class TokenizingReader {
     };
 
     void ReadFile(InputFile& input);
+    // A step that decodes nothing: the stream has sent no byte since the last one.
+    DecodedChunk NothingNew() const;
     // Waits for an empty batch; nullptr when told to stop.
     Batch* TakeEmptyBatch();
 

@@ -1,6 +1,7 @@
 #include "fileio/InputFile.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,9 @@ bool InputFile::Open(const std::string& path, FileError& error) {
     }
     // Read front to back once: lets the system read further ahead.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // A block device has all its bytes at hand, like a regular file.
+    stream_ = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode);
+    lengthAtOpen_ = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     fd_ = fd;
     path_ = path;
     begin_ = end_ = 0;
@@ -96,10 +100,41 @@ bool InputFile::Seek(std::uint64_t offset) {
     return true;
 }
 
+std::size_t InputFile::ReadArrived(std::uint8_t* destination, std::size_t count, int waitMs,
+                                   bool& nothingYet) {
+    nothingYet = false;
+    pollfd ready{fd_, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, waitMs);
+    if (polled == 0 || (polled < 0 && errno == EINTR)) {
+        nothingYet = true;
+        return 0;
+    }
+    if (polled < 0) {
+        readError_ = MakeError(FileError::Operation::Read, errno, path_);
+        return 0;
+    }
+    const ssize_t got = ::read(fd_, destination, count);
+    if (got < 0) {
+        if (errno == EINTR || errno == EAGAIN) {
+            nothingYet = true;
+        } else {
+            readError_ = MakeError(FileError::Operation::Read, errno, path_);
+        }
+        return 0;
+    }
+    return static_cast<std::size_t>(got);
+}
+
+bool InputFile::BytesReady() const {
+    pollfd ready{fd_, POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1;
+}
+
 void InputFile::Close() noexcept {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
+    stream_ = false;
     begin_ = end_ = 0;
 }

@@ -35,6 +35,9 @@ class OutputFile {
         return next_;
     }
     void Commit(std::size_t size) { next_ += size; }
+    // Writes what is buffered, so that a reader of the file sees it; false (and the error kept)
+    // when that fails.
+    bool Flush() noexcept;
     // Writes what is buffered and closes; false if either fails (the file is closed anyway).
     bool Close();
     // Closes after an error elsewhere: tries to keep what was buffered before any failure,
@@ -46,8 +49,6 @@ class OutputFile {
     const std::string& Path() const { return path_; }
 
   private:
-    // Writes the buffer out; false (and the error kept) when that fails.
-    bool Flush() noexcept;
     // Flushes to make room, or after a failure points next_ at the scratch memory.
     void MakeRoom();
     void Fail(FileError::Operation operation, int code);

@@ -10,6 +10,8 @@ ReadAhead::ReadAhead()
 void ReadAhead::Start(InputFile& input) {
     current_ = nullptr;
     position_ = 0;
+    pauseShown_ = false;
+    paused_ = false;
     thread_.Start(input);
 }
 
@@ -26,7 +28,13 @@ std::span<const std::uint8_t> ReadAhead::Peek(std::size_t count) {
         position_ = CarryRoom;
     }
     // The last block stays, so that later calls see the end or the failure again.
+    paused_ = false;
     while (current_->End() - position_ < count && !current_->last) {
+        if (current_->pause && !pauseShown_) {
+            // What has arrived goes to the taker now instead of waiting for a full window.
+            pauseShown_ = paused_ = true;
+            break;
+        }
         NextBlock();
     }
     return {current_->memory.get() + position_, std::min(count, current_->End() - position_)};
@@ -41,6 +49,7 @@ void ReadAhead::NextBlock() {
     std::memcpy(next.memory.get() + CarryRoom - unread, current_->memory.get() + position_, unread);
     current_ = &next;
     position_ = CarryRoom - unread;
+    pauseShown_ = false;
     thread_.EmptyOne([](std::size_t used) { return BlockCount - used == WakeAtFree; });
 }
 
@@ -58,17 +67,29 @@ void ReadAhead::ReadFile(InputFile& input) {
         if (block.memory == nullptr) {
             block.memory = std::make_unique<std::uint8_t[]>(CarryRoom + BlockSize + PeekPadding);
         }
-        block.size = input.Read(block.Bytes(), BlockSize);
+        if (input.IsStream()) {
+            ReadArrived(input, block);
+        } else {
+            block.size = input.Read(block.Bytes(), BlockSize);
+            block.pause = false;
+        }
         block.error = input.ReadError();
         if (block.error) {
             block.size = 0;
         }
         // After a short block the next read still tries, as a plain read would, and finds what
         // was appended meanwhile or nothing.
-        block.last = block.size == 0;
+        block.last = block.size == 0 && !block.pause;
         thread_.FillOne();
         if (block.last) {
             return;
         }
     }
+}
+
+void ReadAhead::ReadArrived(InputFile& input, Block& block) {
+    bool nothingYet = false;
+    block.size = input.ReadArrived(block.Bytes(), BlockSize, StreamWaitMs, nothingYet);
+    // An empty block that is not the end wakes the taker while no byte comes.
+    block.pause = nothingYet || (block.size > 0 && !input.BytesReady());
 }

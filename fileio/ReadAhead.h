@@ -15,17 +15,25 @@
 // looks at the bytes where they stand (Peek) and moves on (Advance). The bytes and the failures
 // are those that InputFile::Read gives, up to the first read that finds the end of the file:
 // nothing follows that.
+//
+// A stream (InputFile::IsStream) is read as its bytes arrive: a Peek then also comes back short
+// where the source has nothing more for now (Paused()), once per such pause, and while nothing
+// comes the next Peek returns at least every StreamWaitMs, so that the taker can look at its
+// own flags.
 class ReadAhead {
   public:
     // The most bytes one Peek shows, and the readable room after them.
     static constexpr std::size_t MaxPeek = 4096;
     static constexpr std::size_t PeekPadding = 64;
+    // How long a stream's reader waits for bytes before it reports that none came.
+    static constexpr int StreamWaitMs = 100;
 
     ReadAhead();
 
     // Begins on input, open at its start, which belongs to the reader until Stop.
     void Start(InputFile& input);
-    // The next `count` (at most MaxPeek) bytes, fewer only at the end of the file, followed by
+    // The next `count` (at most MaxPeek) bytes, fewer only at the end of the file or where a
+    // stream paused, followed by
     // PeekPadding readable bytes of no meaning. They stay valid until the next Peek, Advance or
     // Stop. Where a read of the bytes failed, the bytes before the failure and ReadError() set;
     // every later Peek shows the same.
@@ -34,6 +42,9 @@ class ReadAhead {
     const FileError* ReadError() const {
         return current_ != nullptr && current_->error ? &*current_->error : nullptr;
     }
+    // The last Peek came back short because the stream has delivered nothing more for now; the
+    // next Peek waits for it, up to StreamWaitMs.
+    bool Paused() const { return paused_; }
     // Moves past `count` bytes of the last Peek.
     void Advance(std::size_t count) { position_ += count; }
     // Ends the reading ahead; the input is the caller's again.
@@ -60,6 +71,7 @@ class ReadAhead {
         std::unique_ptr<std::uint8_t[]> memory;
         std::size_t size = 0;
         bool last = false;               // empty at the end of the file, or the failed read
+        bool pause = false;              // a stream's: the read after these bytes had to wait
         std::optional<FileError> error;  // the read after the block's bytes failed
 
         std::uint8_t* Bytes() { return memory.get() + CarryRoom; }
@@ -69,10 +81,14 @@ class ReadAhead {
     // Waits for the block after current_ and moves the unread bytes of current_ in front of it.
     void NextBlock();
     void ReadFile(InputFile& input);
+    // Fills block with what the stream delivers within StreamWaitMs, maybe nothing.
+    void ReadArrived(InputFile& input, Block& block);
 
     std::unique_ptr<Block[]> blocks_;
     // The taking side: the block it reads, and where in its memory the next byte stands.
     Block* current_ = nullptr;
     std::size_t position_ = 0;
+    bool pauseShown_ = false;  // a Peek came back short at current_'s pause
+    bool paused_ = false;
     FileThread thread_;
 };

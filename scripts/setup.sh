@@ -7,6 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     xvfb xauth openbox x11-utils fonts-vlgothic imagemagick time
+    python3
 )
 missing=()
 for p in "${packages[@]}"; do

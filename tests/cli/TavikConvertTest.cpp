@@ -157,6 +157,8 @@ TEST(TavikConvertTest, UsageErrorsAndAnUncreatableFolder) {
         {"-s -1 x", 2, "-s takes a whole number"},
         {"-s 12ab x", 2, "-s takes a whole number"},
         {"-t", 2, "needs a value"},
+        {"-s 10 x", 2, "-s needs -f csv"},
+        {"-t msec -f vantrel x", 2, "-t needs -f csv"},
         {"-o '" + (dir / "file/sub") + "' x", 1, "cannot create the output folder"},
     };
     for (const auto& c : cases) {
@@ -169,35 +171,78 @@ TEST(TavikConvertTest, UsageErrorsAndAnUncreatableFolder) {
     EXPECT_THAT(RunTool(dir, "--help").out, HasSubstr("Usage: tavik-convert"));
 }
 
-TEST(TavikConvertTest, InterruptCancelsTheFileInHandAndKeepsWhatWasWritten) {
+TEST(TavikConvertTest, NamesThatAreNotUtf8RoundTripThroughJsonAndControlBytesAreEscaped) {
+    TempDir dir;
+    // Latin-1 "bad\xff" and UTF-8 "badÿ" once came out as the same name.
+    for (const char* name : {"bad\xff.log", "bad\xc3\xbf.log", "bad\xe0\x80\x80.log"}) {
+        WriteFile(dir / name, SenbRecord);
+    }
+    const std::string files = "'" + (dir / "bad\xff.log") + "' '" + (dir / "bad\xc3\xbf.log") +
+                              "' '" + (dir / "bad\xe0\x80\x80.log") + "'";
+    const Outcome run = RunTool(dir, "--json -o '" + (dir / "out") + "' " + files);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    WriteFile(dir / "results.json", run.out);
+    // Each value, given back to the system by Python's own convention, names the file itself.
+    const std::string check =
+        "/usr/bin/python3 -c 'import json, os, sys\n"
+        "for line in open(sys.argv[1], encoding=\"utf-8\"):\n"
+        "    row = json.loads(line)\n"
+        "    for key in (\"source\", \"destination\"):\n"
+        "        path = os.fsencode(row[key])\n"
+        "        print(path.hex(), os.path.isfile(path))\n"
+        "' '" +
+        (dir / "results.json") + "' > '" + (dir / "paths.txt") + "'";
+    ASSERT_EQ(std::system(check.c_str()), 0) << run.out;
+    auto hex = [](const std::string& path) {
+        std::string text;
+        for (const unsigned char c : path) {
+            char digits[3];
+            std::snprintf(digits, sizeof digits, "%02x", c);
+            text += digits;
+        }
+        return text;
+    };
+    std::string expected;
+    for (const char* base : {"bad\xff", "bad\xc3\xbf", "bad\xe0\x80\x80"}) {
+        expected += hex(dir / (std::string(base) + ".log")) + " True\n";
+        expected += hex(dir / ("out/" + std::string(base) + ".dat")) + " True\n";
+    }
+    EXPECT_EQ(ReadFile(dir / "paths.txt"), expected);
+
+    WriteFile(dir / "tab\tline\nend\\.log", SenbRecord);
+    const Outcome table = RunTool(dir, "'" + (dir / "tab\tline\nend\\.log") + "'");
+    EXPECT_THAT(table.out, HasSubstr("\n○\ttab\\tline\\nend\\\\.log\t"));
+    EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 2) << table.out;
+}
+
+TEST(TavikConvertTest, ASourceCutWhileItIsReadIsWarnedAbout) {
     TempDir dir;
     std::string log;
     for (int i = 0; i < 2000000; ++i) {
         log += "sens,,12345678,120,-35,1002\r\n";
     }
-    WriteFile(dir / "big.log", log);
+    const std::string source = dir / "big.log";
+    WriteFile(source, log);
     const std::string out = dir / "out.json";
+    const std::string errPath = dir / "err.txt";
     const pid_t child = ::fork();
     if (child == 0) {
-        const int fd = ::creat(out.c_str(), 0644);
-        ::dup2(fd, STDOUT_FILENO);
-        const std::string source = dir / "big.log";
+        ::dup2(::creat(out.c_str(), 0644), STDOUT_FILENO);
+        ::dup2(::creat(errPath.c_str(), 0644), STDERR_FILENO);
         ::execl(TAVIK_CONVERT_PATH, "tavik-convert", "--json", source.c_str(), nullptr);
         ::_exit(127);
     }
-    // The output exists only once the job runs, and the handler is in place before that.
     while (!std::filesystem::exists(dir / "big.dat")) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ::kill(child, SIGINT);
+    ASSERT_EQ(::truncate(source.c_str(), 1'000'000), 0);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_THAT(ReadFile(out), HasSubstr("\"status\":\"Cancelled\""));
-    const auto written = std::filesystem::file_size(dir / "big.dat");
-    EXPECT_GT(written, 0u);
-    EXPECT_LT(written, 69u + 2000000u * 23u) << "stopped before the end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the status is the usual one";
+    const std::string sentence = source + ": the file became shorter while it was read (" +
+                                 std::to_string(log.size()) + " bytes when opened, ";
+    EXPECT_THAT(ReadFile(errPath), HasSubstr("tavik-convert: warning: " + sentence));
+    EXPECT_THAT(ReadFile(out), HasSubstr(",\"warning\":\"" + sentence));
 }
 
 }  // namespace
