@@ -15,6 +15,7 @@ class CConvertListBox;
 class CExcelConvDlg;
 class CProgressDlg;
 class CVantrelConvDlg;
+class QListWidgetItem;
 class QMenu;
 class QTabWidget;
 class QTreeWidget;
@@ -66,12 +67,15 @@ class CTavikConverterDlg : public QDialog {
     // The context menus of a results row and of the conversion list, built afresh for each
     // request; each item is one line there.
     std::unique_ptr<QMenu> ResultRowMenu(QTreeWidgetItem* row);
-    std::unique_ptr<QMenu> ConvertListMenu();
+    // entry: the conversion-list entry clicked, if any (its plot item needs one).
+    std::unique_ptr<QMenu> ConvertListMenu(QListWidgetItem* entry = nullptr);
     // Opens the folder of a results row's output in the desktop's file manager; does nothing for
     // a row whose output is not on disk.
     void OnOpenOutputFolder(QTreeWidgetItem* row);
     // The output file of a results row, when there is one on disk.
     static std::optional<QString> OutputPathOf(const QTreeWidgetItem* row);
+    // The full path of a results row's source log; empty if the row has none.
+    static QString SourcePathOf(const QTreeWidgetItem* row);
 
     template <typename T = QWidget>
     T* Control(int id) const {

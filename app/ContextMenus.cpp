@@ -10,9 +10,11 @@
 
 #include "app/CConvertListBox.h"
 #include "app/CTavikConverterDlg.h"
+#include "app/PlotWindow.h"
 #include "app/UiText.h"
 #include "res/Strings.h"
 #include "res/resource.h"
+#include "texts/PlotTexts.h"
 #include "texts/ResultRowText.h"
 
 namespace {
@@ -29,12 +31,18 @@ std::unique_ptr<QMenu> CTavikConverterDlg::ResultRowMenu(QTreeWidgetItem* row) {
     auto menu = std::make_unique<QMenu>(this);
     AddItem(*menu, OpenFolderMenuText, OutputPathOf(row).has_value(),
             [this, row] { OnOpenOutputFolder(row); });
+    const QString source = SourcePathOf(row);
+    AddItem(*menu, PlotMenuText, !source.isEmpty(),
+            [this, source] { ShowPlotWindow(this, source.toStdString()); });
     return menu;
 }
 
-std::unique_ptr<QMenu> CTavikConverterDlg::ConvertListMenu() {
+std::unique_ptr<QMenu> CTavikConverterDlg::ConvertListMenu(QListWidgetItem* entry) {
     auto menu = std::make_unique<QMenu>(this);
     AddItem(*menu, RemoveButtonText, Control(IDC_REMOVE)->isEnabled(), [this] { OnRemove(); });
+    const QString source = entry != nullptr ? entry->text() : QString();
+    AddItem(*menu, PlotMenuText, !source.isEmpty(),
+            [this, source] { ShowPlotWindow(this, source.toStdString()); });
     return menu;
 }
 
@@ -50,8 +58,8 @@ void CTavikConverterDlg::ConnectContextMenus() {
 
     m_ConvertList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_ConvertList, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
-        if (m_ConvertList->itemAt(pos) != nullptr) {
-            ShowContextMenu(ConvertListMenu(), m_ConvertList->viewport()->mapToGlobal(pos));
+        if (QListWidgetItem* entry = m_ConvertList->itemAt(pos)) {
+            ShowContextMenu(ConvertListMenu(entry), m_ConvertList->viewport()->mapToGlobal(pos));
         }
     });
     // Delete in the list does what Remove does, and only when Remove could be pressed.

@@ -122,6 +122,10 @@ void CTavikConverterDlg::PostConversionState() {
     QMetaObject::invokeMethod(m_CsvPage, &CExcelConvDlg::UpdateControlStates, Qt::QueuedConnection);
 }
 
+QString CTavikConverterDlg::SourcePathOf(const QTreeWidgetItem* row) {
+    return row != nullptr ? row->data(SourceNameColumn, SourcePathRole).toString() : QString();
+}
+
 int CTavikConverterDlg::AppendResultRow(const QStringList& cells, const QString& sourcePath) {
     auto* item = new QTreeWidgetItem(cells);
     item->setTextAlignment(StatusColumn, Qt::AlignCenter);

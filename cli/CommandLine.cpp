@@ -5,6 +5,7 @@
 const char* const UsageText =
     "Usage: tavik-convert [-f vantrel|csv] [-t time|msec] [-s ROWS] [-o DIR] [--per-kind]\n"
     "                     [--json] FILE...\n"
+    "       tavik-convert --plot FILE.png LOG\n"
     "Converts device logs of the motion sensor into Vantrel (.dat) or CSV (.csv) files.\n"
     "Outputs never overwrite a file: a taken name gets the next free _001, _002, ... suffix.\n"
     "\n"
@@ -21,6 +22,7 @@ const char* const UsageText =
     "                  byte of a path that is not part of valid UTF-8 is written as a lone\n"
     "                  surrogate \\udc80-\\udcff, so Python's os.fsencode(value) gives the\n"
     "                  exact path\n"
+    "  --plot PNG LOG  draw the charts of LOG into the picture PNG instead of converting\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"

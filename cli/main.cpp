@@ -10,6 +10,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ConsoleEvents.h"
+#include "cli/PlotCommand.h"
 #include "cli/ResultOutput.h"
 #include "cli/StopSignals.h"
 #include "convert/ConversionJob.h"
@@ -35,6 +36,9 @@ bool StdoutWritten(int errorCode = 0) {
 
 int main(int argc, char** argv) {
     OpenClosedStandardDescriptors();
+    if (argc > 1 && std::strcmp(argv[1], "--plot") == 0) {
+        return RunPlotCommand(argc, argv);
+    }
     CommandLine options;
     std::string error;
     if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

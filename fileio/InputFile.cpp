@@ -91,6 +91,15 @@ std::size_t InputFile::Read(std::uint8_t* destination, std::size_t count) {
     return copied;
 }
 
+bool InputFile::Seek(std::uint64_t offset) {
+    begin_ = end_ = 0;
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        readError_ = MakeError(FileError::Operation::Read, errno, path_);
+        return false;
+    }
+    return true;
+}
+
 std::size_t InputFile::ReadArrived(std::uint8_t* destination, std::size_t count, int waitMs,
                                    bool& nothingYet) {
     nothingYet = false;

@@ -35,6 +35,9 @@ class InputFile {
     // tells why (the bytes before the failure, if any, are returned first).
     std::size_t Read(std::uint8_t* destination, std::size_t count);
     const std::optional<FileError>& ReadError() const { return readError_; }
+    // Goes on reading from offset bytes after the file's start; false (and ReadError()) if the
+    // file cannot be positioned.
+    bool Seek(std::uint64_t offset);
     // For a stream: waits up to waitMs for bytes, then returns what one read gives, up to count.
     // 0 at the end of the stream, when the read failed (ReadError()), or with nothingYet set
     // when no byte came in time or the wait was interrupted by a signal.

@@ -158,7 +158,7 @@ class ConvertListTest : public QObject {
                 return;
             }
             const auto menu = dialog.ConvertListMenu();
-            QCOMPARE(menu->actions().size(), 1);
+            QCOMPARE(menu->actions().size(), 2);
             QCOMPARE(menu->actions()[0]->text(), QString("除外"));
             QCOMPARE(menu->actions()[0]->isEnabled(), dialog.Control(IDC_REMOVE)->isEnabled());
             menu->actions()[0]->trigger();

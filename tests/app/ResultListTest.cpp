@@ -43,7 +43,7 @@ class ResultListTest : public QObject {
         // The context menu's item is there for every row, disabled without an output.
         for (QTreeWidgetItem* row : {converted, failed}) {
             const auto menu = dialog.ResultRowMenu(row);
-            QCOMPARE(menu->actions().size(), 1);
+            QCOMPARE(menu->actions().size(), 2);
             QAction* open = menu->actions()[0];
             QCOMPARE(open->text(), QString("フォルダを開く"));
             QCOMPARE(open->isEnabled(), row == converted);

@@ -1,0 +1,10 @@
+#include <cstdio>
+
+#include "cli/CommandLine.h"
+#include "cli/PlotCommand.h"
+
+int RunPlotCommand(int, char**) {
+    std::fprintf(stderr, "tavik-convert: --plot is not available: this build has no Qt\n%s",
+                 UsageText);
+    return 2;
+}

@@ -1,0 +1,82 @@
+// Runs tavik-convert --plot end to end: a picture of a small log, and the logs it cannot draw.
+#include <sys/wait.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "testkit/LogBytes.h"
+#include "testkit/TempFiles.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string err;
+};
+
+Outcome RunPlot(const TempDir& dir, const std::string& arguments) {
+    const std::string errPath = dir / "stderr";
+    const std::string command =
+        std::string(TAVIK_CONVERT_PATH) + " --plot " + arguments + " >/dev/null 2>" + errPath;
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(errPath)};
+}
+
+std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+#if TAVIK_PLOT_AVAILABLE
+
+TEST(PlotCommandTest, DrawsALogIntoAPng) {
+    TempDir dir;
+    std::string log;
+    for (int i = 0; i < 200; ++i) {
+        log += bytes("agb") + be32(36'000'000 + 10 * i) + be16(i) + be16(-i) + be16(3 * i) +
+               be16(7) + be16(8) + be16(9) + terminator;
+    }
+    WriteFile(dir / "a.log", log);
+    const Outcome run = RunPlot(dir, Quoted(dir / "a.png") + " " + Quoted(dir / "a.log"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir / "a.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST(PlotCommandTest, SaysWhatItCannotDraw) {
+    TempDir dir;
+    WriteFile(dir / "noise.log", std::string(5000, 'x'));
+    const Outcome noise = RunPlot(dir, Quoted(dir / "n.png") + " " + Quoted(dir / "noise.log"));
+    EXPECT_EQ(noise.exitCode, 0);
+    EXPECT_THAT(noise.err, HasSubstr("表示できるデータがありません。"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "n.png"));
+
+    const Outcome missing = RunPlot(dir, Quoted(dir / "m.png") + " " + Quoted(dir / "none.log"));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_THAT(missing.err, HasSubstr("を開けませんでした"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "m.png"));
+
+    const Outcome unwritable =
+        RunPlot(dir, Quoted(dir / "no/such/folder.png") + " " + Quoted(dir / "noise.log"));
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_THAT(unwritable.err, HasSubstr("cannot write the picture"));
+
+    EXPECT_EQ(RunPlot(dir, Quoted(dir / "x.png")).exitCode, 2);
+}
+
+#else
+
+TEST(PlotCommandTest, IsAUsageErrorWithoutQt) {
+    TempDir dir;
+    const Outcome run = RunPlot(dir, Quoted(dir / "a.png") + " " + Quoted(dir / "a.log"));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("--plot is not available"));
+}
+
+#endif
+
+}  // namespace

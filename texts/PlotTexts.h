@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// Every text of the plot of a log, in UTF-8, for the window and for tavik-convert --plot.
+
+inline constexpr std::string_view PlotMenuText = "グラフ表示";
+inline constexpr std::string_view PlotWindowTitle = "グラフ表示 - %1";
+inline constexpr std::string_view NoPlotDataMessage = "表示できるデータがありません。";
+inline constexpr std::string_view PlotCancelText = "キャンセル";
+inline constexpr std::string_view PlotResetText = "リセット";
+inline constexpr std::string_view PlotReadingText = "読み込み中... %1%";
+inline constexpr std::string_view PlotDetailText = "詳細を読み込み中...";
+inline constexpr std::string_view PlotHelpText =
+    "ホイール: 拡大・縮小　左ドラッグ: 範囲を拡大　右ドラッグ: 移動　ダブルクリック: リセット"
+    "　凡例クリック: 表示切替";
+
+// The summary above the charts: %1 the status, %2 the time span, %3 its length, %4 skipped
+// records, %5 skipped bytes, %6 records per kind.
+inline constexpr std::string_view PlotSummaryFormat =
+    "状態: %1　期間: %2 (%3)　スキップ: %4 レコード, %5 バイト\nレコード数: %6";
+inline constexpr std::string_view PlotNoSpanText = "-";
+inline constexpr std::string_view PlotDayText = "+%1日 ";
+inline constexpr std::string_view PlotOmittedChartsText = "ほか %1 個のグラフは省略しました。";
+
+// Chart titles in the order of the plot's chart kinds; the input kinds take their channel.
+inline constexpr std::array<std::string_view, 6> ChartTitles = {
+    "加速度", "角速度", "地磁気", "温度", "アナログ入力 ch%1", "デジタル入力 ch%1",
+};
+
+// The names of each chart kind's values (up to three), as the Vantrel files declare them.
+inline constexpr std::array<std::array<std::string_view, 3>, 6> SeriesNames = {{
+    {"ax", "ay", "az"},
+    {"gx", "gy", "gz"},
+    {"mx", "my", "mz"},
+    {"TEMP", "", ""},
+    {"AD", "", ""},
+    {"DI", "", ""},
+}};
