@@ -2,24 +2,7 @@
 
 #include <charconv>
 
-const char* const UsageText =
-    "Usage: tavik-convert [-f vantrel|csv] [-t time|msec] [-s ROWS] [-o DIR] [--json] FILE...\n"
-    "Converts device logs of the motion sensor into Vantrel (.dat) or CSV (.csv) files.\n"
-    "Outputs never overwrite a file: a taken name gets the next free _001, _002, ... suffix.\n"
-    "\n"
-    "  -f vantrel|csv  output format (default vantrel)\n"
-    "  -t time|msec    CSV time column: time of day hhmmssmmm (default) or milliseconds\n"
-    "                  since 0:00\n"
-    "  -s ROWS         CSV lines per file; longer outputs continue in numbered pieces\n"
-    "                  (default 0: no split)\n"
-    "  -o DIR          write every output into DIR, created with its parents if missing\n"
-    "                  (default: next to each source)\n"
-    "  --json          one JSON object per input file on stdout instead of the table\n"
-    "  --help          show this text\n"
-    "  --version       show the version\n"
-    "\n"
-    "Exit status: 0 when no file failed, 1 when any did, 2 for a usage error.\n"
-    "Ctrl-C stops after the current chunk; what was written stays.\n";
+#include "cli/CommandReference.h"
 
 namespace {
 
@@ -44,6 +27,12 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& re
             optionsEnded = true;
             continue;
         }
+        // Only what the reference lists is an option, so that --help and the manual list them all.
+        const OptionSpec* option = FindOption(argument);
+        if (option == nullptr) {
+            error = "unknown option: " + argument;
+            return false;
+        }
         if (argument == "--help" || argument == "-h") {
             result.help = true;
             continue;
@@ -56,8 +45,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& re
             result.json = true;
             continue;
         }
-        if (argument != "-f" && argument != "-t" && argument != "-s" && argument != "-o") {
-            error = "unknown option: " + argument;
+        if (option->argument.empty()) {
+            error = "option " + argument + " is listed but not handled";
             return false;
         }
         if (i + 1 == arguments.size()) {
@@ -89,12 +78,15 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& re
                     "-s takes a whole number of lines from 0 to 4294967295, not '" + value + "'";
                 return false;
             }
-        } else {
+        } else if (argument == "-o") {
             if (value.empty()) {
                 error = "-o needs a folder";
                 return false;
             }
             result.outputFolder = value;
+        } else {
+            error = "option " + argument + " is listed but not handled";
+            return false;
         }
     }
     if (result.files.empty() && !result.help && !result.version) {

@@ -1,0 +1,115 @@
+#include "cli/CommandReference.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<OptionSpec, 7> OptionRows = {{
+    {"-f", "", "vantrel|csv", ValueCompletion::Words, "vantrel csv",
+     "output format (default vantrel)",
+     "The output format: vantrel writes a Vantrel file (.dat) with a header that declares the "
+     "variables and one comma-separated line per record; csv writes one CSV line (.csv) per "
+     "record. The default is vantrel.",
+     false},
+    {"-t", "", "time|msec", ValueCompletion::Words, "time msec",
+     "CSV time column: time of day hhmmssmmm (default) or milliseconds since 0:00",
+     "The CSV time column: time writes the time of day as hhmmssmmm, msec the milliseconds "
+     "since 0:00. The default is time. Vantrel files always hold milliseconds.",
+     false},
+    {"-s", "", "ROWS", ValueCompletion::Words, "0 65536 1048576",
+     "CSV lines per file; longer outputs continue in numbered pieces (default 0: no split)",
+     "At most ROWS lines in each CSV file; a longer output continues in the next free numbered "
+     "name (name_001.csv, name_002.csv, ...). 65536 and 1048576 are the worksheet sizes of "
+     "common spreadsheet programs. The default, 0, never splits.",
+     false},
+    {"-o", "", "DIR", ValueCompletion::Folder, "",
+     "write every output into DIR, created with its parents if missing (default: next to each "
+     "source)",
+     "Write every output into DIR, which is created with its parents first when it is missing. "
+     "Without -o each output is written next to its source file.",
+     false},
+    {"", "--json", "", ValueCompletion::None, "",
+     "one JSON object per input file on stdout instead of the table",
+     "Print one JSON object per input file and line instead of the results table: source, "
+     "destination (the last piece), pieces (every output in order), status (Converted, "
+     "ConvertedWithSkips, NothingConverted, Error or Cancelled), records, skippedRecords and "
+     "skippedBytes.",
+     false},
+    {"-h", "--help", "", ValueCompletion::None, "", "show this text",
+     "Print the usage and the options, and exit.", true},
+    {"", "--version", "", ValueCompletion::None, "", "show the version",
+     "Print the program's version, and exit.", true},
+}};
+
+constexpr std::array<std::string_view, 3> Description = {
+    "Converts device logs of the motion sensor into Vantrel (.dat) or CSV (.csv) files. Outputs "
+    "never overwrite a file: a taken name gets the next free _001, _002, ... suffix.",
+    "A device log is the sensor's serial byte stream: binary and text sample records "
+    "(acceleration, angular rate, magnetic field, analog and digital input, temperature, each "
+    "with a time stamp in milliseconds) mixed with command replies and noise. tavik-convert "
+    "finds the records, counts the records and bytes it has to skip, and converts each FILE in "
+    "turn; a file that cannot be read or written is reported and the others are still "
+    "converted.",
+    "On standard output it prints the results table, one tab-separated line per file: the "
+    "status (○ converted, △ converted with skips, × nothing converted, エラー error, キャンセル "
+    "cancelled), the source, the destination, the records written, the records skipped and the "
+    "bytes skipped. Progress goes to standard error when that is a terminal.",
+};
+
+constexpr std::array<ExitStatusSpec, 3> ExitStatusRows = {{
+    {0, "no file failed"},
+    {1, "a file failed, or the results could not be written to standard output"},
+    {2, "a usage error"},
+}};
+
+constexpr std::array<ExampleSpec, 3> ExampleRows = {{
+    {"tavik-convert run1.log run2.log",
+     "Convert two logs into Vantrel files next to them (run1.dat, run2.dat)."},
+    {"tavik-convert -f csv -t msec -s 1048576 -o out *.log",
+     "Convert every log of the folder into CSV files in out, with the time in milliseconds and "
+     "at most 1048576 lines per file."},
+    {"tavik-convert --json -f csv run1.log",
+     "Convert into CSV and print the outcome as JSON, for a script to read."},
+}};
+
+constexpr std::array<FileSpec, 2> FileRows = {{
+    {"NAME.dat",
+     "the Vantrel output of a source named NAME or NAME.ext, next to it or in the -o folder; "
+     "NAME_001.dat, NAME_002.dat, ... when the name is taken"},
+    {"NAME.csv, NAME_001.csv, ...",
+     "the CSV output and, with -s, its further pieces, each taking the next free name"},
+}};
+
+}  // namespace
+
+const std::string_view InterruptNote =
+    "Ctrl-C stops after the current chunk: that file ends cancelled and what was written stays.";
+
+std::span<const OptionSpec> Options() {
+    return OptionRows;
+}
+
+const OptionSpec* FindOption(std::string_view name) {
+    for (const auto& option : OptionRows) {
+        if (!name.empty() && (name == option.shortName || name == option.longName)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+std::span<const std::string_view> DescriptionParagraphs() {
+    return Description;
+}
+
+std::span<const ExitStatusSpec> ExitStatuses() {
+    return ExitStatusRows;
+}
+
+std::span<const ExampleSpec> Examples() {
+    return ExampleRows;
+}
+
+std::span<const FileSpec> Files() {
+    return FileRows;
+}
