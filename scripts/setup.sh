@@ -7,6 +7,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     xvfb xauth fonts-vlgothic imagemagick time
+    dpkg-dev groff-base bash-completion
+    debootstrap lintian appstream desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do
