@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "convert/ConversionJob.h"
-#include "csv/CsvOptions.h"
+#include "formats/CsvOptions.h"
 
 struct CommandLine {
     OutputFormat format = OutputFormat::Vantrel;

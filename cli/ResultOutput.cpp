@@ -1,9 +1,10 @@
 #include "cli/ResultOutput.h"
 
-#include <charconv>
+#include <cstdio>
 #include <string>
 
-#include "convert/ResultStatus.h"
+#include "texts/FileErrorText.h"
+#include "texts/ResultRowText.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
         }
     }
     return length;
-}
-
-// Both branches are views: with a bare "0" the conditional would make a temporary string, and
-// the view would outlive it.
-std::string_view CountOrZero(const std::string& cell) {
-    return cell.empty() ? std::string_view("0") : std::string_view(cell);
 }
 
 }  // namespace
@@ -67,37 +62,46 @@ std::string JsonString(std::string_view text) {
     return out;
 }
 
-void PrintResultTable(std::FILE* out, const std::vector<ConsoleWindows::Row>& rows) {
+namespace {
+
+std::string JoinedByTabs(const ResultRowCells& cells) {
     std::string text;
-    for (int column = 0; column < 6; ++column) {
-        text.append(ResultColumnHeaders[column]).push_back(column == 5 ? '\n' : '\t');
+    for (int column = 0; column < ResultColumnCount; ++column) {
+        text.append(cells[static_cast<std::size_t>(column)])
+            .push_back(column == ResultColumnCount - 1 ? '\n' : '\t');
     }
-    for (const auto& row : rows) {
-        for (int column = 0; column < 6; ++column) {
-            text.append(row.cells[column]).push_back(column == 5 ? '\n' : '\t');
-        }
-    }
-    std::fwrite(text.data(), 1, text.size(), out);
+    return text;
 }
 
-void PrintResultJson(std::FILE* out, const std::vector<ConsoleWindows::Row>& rows) {
-    for (const auto& row : rows) {
-        const auto status = StatusFromText(row.cells[StatusColumn]);
-        std::string line = "{\"source\":" + JsonString(row.sourcePath);
-        line += ",\"destination\":" + JsonString(row.cells[DestinationColumn]);
-        line += ",\"pieces\":[";
-        for (std::size_t i = 0; i < row.pieces.size(); ++i) {
-            line += (i ? "," : "") + JsonString(row.pieces[i]);
-        }
-        line +=
-            "],\"status\":" + JsonString(status ? StatusName(*status) : row.cells[StatusColumn]);
-        line += ",\"records\":";
-        line += CountOrZero(row.cells[RecordsWrittenColumn]);
-        line += ",\"skippedRecords\":";
-        line += CountOrZero(row.cells[SkippedRecordsColumn]);
-        line += ",\"skippedBytes\":";
-        line += CountOrZero(row.cells[SkippedBytesColumn]);
-        line += "}\n";
-        std::fwrite(line.data(), 1, line.size(), out);
+}  // namespace
+
+std::string ResultTableHeader() {
+    ResultRowCells headers;
+    for (int column = 0; column < ResultColumnCount; ++column) {
+        headers[static_cast<std::size_t>(column)] = ResultColumnHeaders[column];
     }
+    return JoinedByTabs(headers);
+}
+
+std::string ResultTableLine(const FileResult& result) {
+    return JoinedByTabs(MakeResultRowCells(result));
+}
+
+std::string ResultJsonLine(const FileResult& result) {
+    const bool counts = ShowsCounts(result.status);
+    std::string line = "{\"source\":" + JsonString(result.sourcePath);
+    line += ",\"destination\":" + JsonString(result.destination);
+    line += ",\"pieces\":[";
+    for (std::size_t i = 0; i < result.pieces.size(); ++i) {
+        line += (i ? "," : "") + JsonString(result.pieces[i]);
+    }
+    line += "],\"status\":" + JsonString(StatusName(result.status));
+    line += ",\"records\":" + std::to_string(counts ? result.records : 0);
+    line += ",\"skippedRecords\":" + std::to_string(counts ? result.skippedRecords : 0);
+    line += ",\"skippedBytes\":" + std::to_string(counts ? result.skippedBytes : 0);
+    if (result.error) {
+        line += ",\"error\":" + JsonString(FileErrorText(*result.error));
+    }
+    line += "}\n";
+    return line;
 }

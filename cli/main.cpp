@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
-#include "cli/ConsoleWindows.h"
+#include "cli/ConsoleEvents.h"
 #include "cli/HelpText.h"
 #include "cli/ResultOutput.h"
 #include "convert/ConversionJob.h"
-#include "convert/ResultStatus.h"
 
 #ifndef TAVIK_VERSION
 #define TAVIK_VERSION "unknown"
@@ -43,12 +42,12 @@ void InstallInterruptHandler(RunFlags& flags) {
 
 // Whether everything printed on stdout reached it; a results table lost on a full disk or a
 // closed pipe must not look like success to the script that reads it.
-bool StdoutWritten() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+bool StdoutWritten(int errorCode = 0) {
+    if (errorCode == 0 && std::fflush(stdout) == 0 && !std::ferror(stdout)) {
         return true;
     }
     std::fprintf(stderr, "tavik-convert: cannot write to standard output: %s\n",
-                 std::strerror(errno));
+                 std::strerror(errorCode != 0 ? errorCode : errno));
     return false;
 }
 
@@ -82,23 +81,23 @@ int main(int argc, char** argv) {
         }
     }
 
-    ConsoleWindows windows(options.files, options.outputFolder, options.csv, isatty(STDERR_FILENO));
-    InstallInterruptHandler(windows.Flags());
-    ConversionJob(windows, options.format).Run();
+    ConversionRequest request;
+    request.format = options.format;
+    request.csv = options.csv;
+    if (!options.outputFolder.empty()) {
+        request.outputFolder = options.outputFolder;
+    }
+    ConsoleEvents events(options.files, stdout, options.json, isatty(STDERR_FILENO));
+    if (!options.json) {
+        const std::string header = ResultTableHeader();
+        std::fwrite(header.data(), 1, header.size(), stdout);
+    }
+    InstallInterruptHandler(events.Flags());
+    ConversionJob(request, events).Run();
     g_interruptFlags = nullptr;
 
-    if (options.json) {
-        PrintResultJson(stdout, windows.Rows());
-    } else {
-        PrintResultTable(stdout, windows.Rows());
-    }
-    if (!StdoutWritten()) {
+    if (!StdoutWritten(events.OutputErrorCode())) {
         return 1;
     }
-    for (const auto& row : windows.Rows()) {
-        if (StatusFromText(row.cells[0]) == ResultStatus::Error) {
-            return 1;
-        }
-    }
-    return 0;
+    return events.AnyFileFailed() ? 1 : 0;
 }

@@ -2,35 +2,17 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
-#include "convert/FileError.h"
-#include "convert/JobTexts.h"
-#include "convert/OsFile.h"
 #include "convert/OutputNaming.h"
-#include "convert/OutputTarget.h"
-#include "convert/PathOps.h"
-#include "convert/ResultRow.h"
+#include "convert/OutputPieces.h"
 #include "convert/TokenizingReader.h"
-#include "convert/VantrelWriter.h"
-#include "csv/CsvWriter.h"
+#include "fileio/OsFile.h"
+#include "fileio/PathOps.h"
+#include "formats/CsvWriter.h"
+#include "formats/VantrelWriter.h"
 
 namespace {
-
-constexpr int EndOfRunPauseMs = 100;
-
-// Everything one source needs, allocated once per run and reused for every file.
-struct FileWork {
-    InputFile input;
-    OutputTarget target;
-    TokenizingReader reader;
-    std::int32_t carried = 0;
-    std::uint64_t recordsWritten = 0;
-    std::uint32_t skippedRecords = 0;
-    std::uint64_t skippedBytes = 0;
-    std::uint64_t fileLength = 0;
-    std::uint64_t bytesRead = 0;
-    int lastPercent = 0;
-};
 
 // Whole percent of the source read so far; never above 100 though the file may grow meanwhile,
 // and 0 for an empty file.
@@ -43,10 +25,24 @@ int PercentRead(std::uint64_t bytesRead, std::uint64_t fileLength) {
     return percent >= 100.0 ? 100 : static_cast<int>(percent);
 }
 
+// Everything one source needs, made once per run and reused for every file.
+struct FileWork {
+    explicit FileWork(JobEvents& events) : outputs(events) {}
+
+    InputFile input;
+    OutputPieces outputs;
+    TokenizingReader reader;
+    FileResult result;
+    std::int32_t carried = 0;
+};
+
 class JobRun {
   public:
-    JobRun(JobWindows& windows, OutputFormat format)
-        : windows_(windows), flags_(windows.Flags()), format_(format) {}
+    JobRun(const ConversionRequest& request, JobEvents& events)
+        : request_(request),
+          events_(events),
+          flags_(events.Flags()),
+          work_(std::make_unique<FileWork>(events)) {}
 
     void Run();
 
@@ -54,212 +50,183 @@ class JobRun {
     enum class FileEnd { Reported, Closing };
 
     bool Closing() const { return flags_.m_bClosing.load(); }
-    FileEnd ConvertHead(int filesDone);
-    // Steps after a file's last window update: the files bar and the list's head.
-    void FinishFile(int filesDone);
-    FileEnd ReportError(const std::string& message, int filesDone);
-    // Reads and converts the whole source; false when a further CSV piece could not be made.
-    // Throws FileException when a read or write fails.
-    bool ConvertChunks();
+    FileEnd Convert(int fileIndex, std::string source);
+    // Reads and converts the whole source; the failure of a read or an output if any.
+    std::optional<FileError> ConvertChunks(int fileIndex);
     bool WriteChunk(std::span<const SampleRecord> records);
+    FileEnd ReportError(int fileIndex, FileError error);
 
-    JobWindows& windows_;
+    const ConversionRequest& request_;
+    JobEvents& events_;
     RunFlags& flags_;
-    OutputFormat format_;
-    bool chosenFolderMode_ = false;
-    std::string chosenFolder_;
+    std::optional<std::string> chosenFolder_;
     std::optional<CsvWriter> csv_;
-    std::unique_ptr<FileWork> work_ = std::make_unique<FileWork>();
+    std::unique_ptr<FileWork> work_;
 };
 
 void JobRun::Run() {
-    if (format_ == OutputFormat::Csv) {
-        CsvOptions options;
-        options.rowLimit = windows_.CsvRowLimit();
-        options.timeStyle = windows_.CsvTime();
-        csv_.emplace(windows_, options);
+    if (request_.format == OutputFormat::Csv) {
+        csv_.emplace(request_.csv);
     }
-    chosenFolderMode_ = windows_.IsChosenFolderMode();
-    if (chosenFolderMode_) {
-        chosenFolder_ = WithTrailingSeparator(windows_.ChosenFolderText());
+    if (request_.outputFolder) {
+        chosenFolder_ = WithTrailingSeparator(*request_.outputFolder);
     }
 
     flags_.m_bAbort = false;
     flags_.m_bConverting = true;
-    windows_.UpdateControlStates();
-    windows_.PostConversionState();
+    if (!Closing()) {
+        events_.RunStarted();
+    }
 
-    windows_.SetSourceLabel("");
-    windows_.SetFilesRange(windows_.ConvertListCount());
-    windows_.SetFilesPosition(0);
-    windows_.SetBytesPosition(0);
-    windows_.ShowProgress(true);
-
-    for (int filesDone = 0;; ++filesDone) {
+    for (int fileIndex = 0;; ++fileIndex) {
         if (Closing()) {
             return;
         }
-        if (windows_.ConvertListCount() == 0 || flags_.m_bAbort) {
+        std::optional<std::string> source = events_.NextSource();
+        if (!source || flags_.m_bAbort) {
             break;
         }
-        if (ConvertHead(filesDone) == FileEnd::Closing) {
+        if (Convert(fileIndex, std::move(*source)) == FileEnd::Closing) {
             return;
         }
     }
-    // A close may have come while the list was read: then the window thread is waiting for us.
+    // A close may have come while the sources were asked for: then the front end waits for us.
     if (Closing()) {
         return;
     }
 
     flags_.m_bAbort = false;
     flags_.m_bConverting = false;
-    windows_.ShowProgress(false);
-    windows_.UpdateControlStates();
-    windows_.PostConversionState();
-    windows_.Pause(EndOfRunPauseMs);
+    events_.RunFinished();
 }
 
-JobRun::FileEnd JobRun::ConvertHead(int filesDone) {
+JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
     FileWork& work = *work_;
-    OutputTarget& target = work.target;
+    FileResult& result = work.result;
+    result = FileResult{};
+    result.sourcePath = std::move(source);
+    work.carried = 0;
 
-    target.sourcePath = windows_.ConvertListHead();
-    windows_.SetSourceLabel(SourceLabelText(target.sourcePath));
-    target.folder = OutputFolderFor(target.sourcePath, chosenFolderMode_, chosenFolder_);
-    target.extension = format_ == OutputFormat::Vantrel ? "dat" : "csv";
-    target.pathNumber = 0;
-    target.path = MakeUniqueOutputPathFrom(target.sourcePath, target.folder, target.extension,
-                                           target.pathNumber);
-
-    target.row = windows_.ResultRowCount();
-    windows_.InsertResultRow(target.row);
-    windows_.SetResultCell(target.row, StatusColumn, StatusText(ResultStatus::Converting));
-    windows_.SetResultCell(target.row, SourceNameColumn, FindFileName(target.sourcePath));
-    windows_.SetResultCell(target.row, DestinationColumn, target.path);
-    windows_.SetDestinationLabel(DestinationLabelText(target.path));
+    const std::string folder = OutputFolderFor(result.sourcePath, chosenFolder_.has_value(),
+                                               chosenFolder_.value_or(std::string()));
+    const std::string_view extension = request_.format == OutputFormat::Vantrel ? "dat" : "csv";
+    const std::string& firstPath =
+        work.outputs.Begin(fileIndex, result.sourcePath, folder, extension);
+    if (!Closing()) {
+        events_.FileStarted(fileIndex, result.sourcePath, firstPath);
+    }
 
     FileError error;
-    if (!work.input.Open(target.sourcePath, error)) {
-        return ReportError(error.Message(), filesDone);
+    if (!work.input.Open(result.sourcePath, error)) {
+        return ReportError(fileIndex, std::move(error));
     }
-    if (!CreateOutput(target, windows_, error)) {
-        return ReportError(error.Message(), filesDone);
+    if (!work.outputs.CreateCurrent()) {
+        return ReportError(fileIndex, *work.outputs.Failure());
     }
-
-    work.carried = 0;
-    work.recordsWritten = 0;
-    work.skippedRecords = 0;
-    work.skippedBytes = 0;
-    work.bytesRead = 0;
-    work.lastPercent = 0;
-    work.fileLength = work.input.Length();
     if (!Closing()) {
-        windows_.SetBytesPosition(0);
+        events_.Progress(fileIndex, 0);
     }
     if (csv_) {
-        csv_->StartFile(target);
+        csv_->StartFile();
     }
 
-    try {
-        if (!ConvertChunks()) {
-            return ReportError(csv_->PieceOpenError().Message(), filesDone);
-        }
-        work.input.Close();
-        target.file.Close();
-    } catch (const FileException& failure) {
-        const FileError& cause = failure.Error();
-        return ReportError(cause.path + " : " + cause.Message(), filesDone);
+    if (std::optional<FileError> failure = ConvertChunks(fileIndex)) {
+        return ReportError(fileIndex, std::move(*failure));
+    }
+    work.input.Close();
+    if (!work.outputs.File().Close()) {
+        return ReportError(fileIndex, *work.outputs.Failure());
     }
 
     if (Closing()) {
         return FileEnd::Closing;
     }
-    ResultStatus status;
     if (flags_.m_bAbort) {
-        status = ResultStatus::Cancelled;
-    } else if (work.recordsWritten == 0) {
-        status = ResultStatus::NothingConverted;
-    } else if (work.skippedRecords != 0 || work.skippedBytes != 0) {
-        status = ResultStatus::ConvertedWithSkips;
+        result.status = ResultStatus::Cancelled;
+    } else if (result.records == 0) {
+        result.status = ResultStatus::NothingConverted;
+    } else if (result.skippedRecords != 0 || result.skippedBytes != 0) {
+        result.status = ResultStatus::ConvertedWithSkips;
     } else {
-        status = ResultStatus::Converted;
+        result.status = ResultStatus::Converted;
     }
     // Bytes still carried at the end were never decoded: shown as skipped, not deciding the status.
-    WriteResultRow(windows_, status, target.row, target.sourcePath, target.path,
-                   work.recordsWritten, work.skippedRecords,
-                   work.skippedBytes + static_cast<std::uint64_t>(work.carried));
-    FinishFile(filesDone);
+    result.skippedBytes += static_cast<std::uint64_t>(work.carried);
+    result.destination = work.outputs.Path();
+    result.pieces = work.outputs.Pieces();
+    events_.FileFinished(fileIndex, result);
     return FileEnd::Reported;
 }
 
-bool JobRun::ConvertChunks() {
+std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
     FileWork& work = *work_;
-    // Reading and tokenizing run ahead on the reader's thread; what the job does with each
+    FileResult& result = work.result;
+    const std::uint64_t fileLength = work.input.Length();
+    std::uint64_t bytesRead = 0;
+    int lastPercent = 0;
+    // Reading and decoding run ahead on the reader's thread; what the job does with each
     // chunk's results, and when it looks at the abort flag, stays as in a loop of its own.
     const TokenizingReader::Session session(work.reader, work.input);
     for (;;) {
-        const TokenizedChunk& chunk = work.reader.Next();
-        work.carried = chunk.carried;
-        work.skippedRecords = chunk.skippedRecords;
-        work.skippedBytes = chunk.skippedBytes;
-        if (!WriteChunk(chunk.records)) {
-            return false;
+        const DecodedChunk* chunk = work.reader.Next();
+        if (chunk == nullptr) {
+            return *work.reader.ReadError();
         }
-        work.recordsWritten += chunk.records.size();
-        work.bytesRead += chunk.bytesRead;
+        work.carried = chunk->carried;
+        result.skippedRecords = chunk->skippedRecords;
+        result.skippedBytes = chunk->skippedBytes;
+        // A failed write is kept by the file: looked at once per chunk, not once per line.
+        if (!WriteChunk(chunk->records) || work.outputs.File().Failed()) {
+            return *work.outputs.Failure();
+        }
+        result.records += chunk->records.size();
+        bytesRead += chunk->newBytes;
 
-        const int percent = PercentRead(work.bytesRead, work.fileLength);
-        if (percent != work.lastPercent) {
-            work.lastPercent = percent;
+        const int percent = PercentRead(bytesRead, fileLength);
+        if (percent != lastPercent) {
+            lastPercent = percent;
             if (!Closing()) {
-                windows_.SetBytesPosition(percent);
+                events_.Progress(fileIndex, percent);
             }
         }
-        // After the end of the file the reader goes on while the tokenizer still consumes
-        // bytes, so records behind a damaged one in the last chunk are not lost; no abort then.
-        if (chunk.last) {
-            return true;
-        }
-        if (chunk.bytesRead > 0 && flags_.m_bAbort) {
-            return true;
+        // After the end of the file the decoder goes on while a step still consumes bytes, so
+        // records behind a damaged one in the last chunk are not lost; no abort then.
+        if (chunk->last || (chunk->newBytes > 0 && flags_.m_bAbort)) {
+            return std::nullopt;
         }
     }
 }
 
 bool JobRun::WriteChunk(std::span<const SampleRecord> records) {
     if (csv_) {
-        return csv_->WriteRecords(records);
+        return csv_->WriteRecords(work_->outputs, records);
     }
-    VantrelWriter::WriteRecords(work_->target.file, records, work_->recordsWritten);
+    VantrelWriter::WriteRecords(work_->outputs, records, work_->result.records);
     return true;
 }
 
-JobRun::FileEnd JobRun::ReportError(const std::string& message, int filesDone) {
+JobRun::FileEnd JobRun::ReportError(int fileIndex, FileError error) {
+    FileResult& result = work_->result;
+    result.status = ResultStatus::Error;
+    result.skippedBytes += static_cast<std::uint64_t>(work_->carried);
+    result.destination = work_->outputs.Path();
+    result.pieces = work_->outputs.Pieces();
+    result.error = std::move(error);
     if (!Closing()) {
-        windows_.ShowError(message);
+        events_.FileFinished(fileIndex, result);
     }
-    // Closed only after the box, as the user may want to look at them meanwhile.
+    // Closed only after the front end has heard of it, as the user may want to look at them
+    // meanwhile.
     work_->input.Close();
-    work_->target.file.CloseQuietly();
-    if (Closing()) {
-        return FileEnd::Closing;
-    }
-    const OutputTarget& target = work_->target;
-    WriteResultRow(windows_, ResultStatus::Error, target.row, target.sourcePath, target.path, 0, 0,
-                   0);
-    FinishFile(filesDone);
-    return FileEnd::Reported;
-}
-
-void JobRun::FinishFile(int filesDone) {
-    windows_.SetFilesPosition(filesDone + 1);
-    if (!flags_.m_bAbort) {
-        windows_.RemoveConvertListHead();
-    }
+    work_->outputs.File().CloseQuietly();
+    return Closing() ? FileEnd::Closing : FileEnd::Reported;
 }
 
 }  // namespace
 
+ConversionJob::ConversionJob(ConversionRequest request, JobEvents& events)
+    : request_(std::move(request)), events_(events) {}
+
 void ConversionJob::Run() {
-    JobRun(windows_, format_).Run();
+    JobRun(request_, events_).Run();
 }

@@ -1,20 +1,19 @@
 #pragma once
 
-#include "convert/JobWindows.h"
+#include "convert/ConversionRequest.h"
+#include "convert/JobEvents.h"
 
-enum class OutputFormat { Vantrel, Csv };
-
-// The whole work of one conversion run: takes the conversion list's files one at a time from
-// the head, converts each into the format's output, reports each in a results row and drives
-// the progress window, all through JobWindows. Returns when the list is empty or an abort was
-// seen; once the closing flag is set it makes no further window call.
+// The whole work of one conversion run: takes sources from events.NextSource() one at a time,
+// converts each into the requested format (never over an existing file), and reports what it
+// does as typed events (see JobEvents for their order). Returns when the sources run out or an
+// abort was seen; once the closing flag is set it makes no further call.
 class ConversionJob {
   public:
-    ConversionJob(JobWindows& windows, OutputFormat format) : windows_(windows), format_(format) {}
+    ConversionJob(ConversionRequest request, JobEvents& events);
 
     void Run();
 
   private:
-    JobWindows& windows_;
-    OutputFormat format_;
+    ConversionRequest request_;
+    JobEvents& events_;
 };

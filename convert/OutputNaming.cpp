@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "convert/PathOps.h"
+#include "fileio/PathOps.h"
 
 std::string OutputFolderFor(std::string_view sourcePath, bool chosenFolderMode,
                             std::string_view chosenFolder) {

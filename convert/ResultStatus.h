@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 // The outcome of one file; the numbers order the statuses (3 and up carry counts).
@@ -13,11 +12,5 @@ enum class ResultStatus {
     Error = 6,
 };
 
-// The text of the results list's status column (UTF-8).
-std::string_view StatusText(ResultStatus status);
-
-// The status whose text this is, if any.
-std::optional<ResultStatus> StatusFromText(std::string_view text);
-
-// The English name used by machine-readable output ("ConvertedWithSkips", ...).
+// The English name for machine-readable output ("ConvertedWithSkips", ...); not a user text.
 std::string_view StatusName(ResultStatus status);

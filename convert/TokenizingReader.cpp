@@ -8,14 +8,14 @@ void TokenizingReader::Start(InputFile& input) {
     thread_.Start(input);
 }
 
-const TokenizedChunk& TokenizingReader::Next() {
+const DecodedChunk* TokenizingReader::Next() {
     for (;;) {
         if (current_ != nullptr) {
             if (nextChunk_ < current_->chunkCount) {
-                return current_->chunks[nextChunk_++];
+                return &current_->chunks[nextChunk_++];
             }
             if (current_->readError) {
-                throw FileException(*current_->readError);
+                return nullptr;
             }
             current_ = nullptr;
             thread_.EmptyOne();
@@ -48,37 +48,10 @@ TokenizingReader::Batch* TokenizingReader::TakeEmptyBatch() {
 }
 
 void TokenizingReader::ReadFile(InputFile& input) {
-    // The bytes the last call left: they begin the next call's window, as they would stand at
-    // the start of the plain loop's buffer.
-    std::int32_t carried = 0;
-    std::uint32_t skippedRecords = 0;
-    std::uint64_t skippedBytes = 0;
+    decoder_.Reset();
     Batch* batch = nullptr;
-
-    // One call on the window, its results kept as the batch's next chunk. After the end of the
-    // file, true when the call consumed all or nothing: nothing follows.
-    auto tokenize = [&](std::span<const std::uint8_t> window) {
-        const auto given = static_cast<std::int32_t>(window.size());
-        const auto bytesRead = static_cast<std::size_t>(given - carried);
-        const std::span<SampleRecord, MaxRecordsPerCall> slots(
-            batch->records.data() + batch->recordsUsed, MaxRecordsPerCall);
-        std::int32_t consumed = 0;
-        const int count =
-            TokenizeInPlace(window.data(), given, consumed, slots, skippedRecords, skippedBytes);
-        readAhead_.Advance(static_cast<std::size_t>(consumed));
-        carried = given - consumed;
-        TokenizedChunk& chunk = batch->chunks[batch->chunkCount++];
-        chunk.records = {slots.data(), static_cast<std::size_t>(count)};
-        chunk.bytesRead = bytesRead;
-        chunk.carried = carried;
-        chunk.skippedRecords = skippedRecords;
-        chunk.skippedBytes = skippedBytes;
-        batch->recordsUsed += static_cast<std::size_t>(count);
-        chunk.last = bytesRead == 0 && (carried == 0 || carried == given);
-        return chunk.last;
-    };
-
-    // The file's reading runs beside this thread; the calls read its bytes where they stand.
+    // The file's reading runs beside this thread; the decoder steps over its bytes where they
+    // stand.
     const ReadAhead::Session session(readAhead_, input);
     for (;;) {
         if (batch == nullptr || !batch->HasRoomForChunk()) {
@@ -90,17 +63,21 @@ void TokenizingReader::ReadFile(InputFile& input) {
                 return;
             }
         }
-        // The carried bytes and as many new ones as fill the job's buffer; after the end of
-        // the file, the carried bytes alone.
-        std::span<const std::uint8_t> window;
-        try {
-            window = readAhead_.Peek(ReadBufferSize);
-        } catch (const FileException& failure) {
-            batch->readError = failure.Error();
+        // The carried bytes and as many new ones as fill the decoder's window; after the end
+        // of the file, the carried bytes alone.
+        const std::span<const std::uint8_t> window = readAhead_.Peek(LogDecoder::WindowSize);
+        if (const FileError* failure = readAhead_.ReadError()) {
+            batch->readError = *failure;
             thread_.FillOne();
             return;
         }
-        if (tokenize(window)) {
+        const std::span<SampleRecord, MaxRecordsPerCall> slots(
+            batch->records.data() + batch->recordsUsed, MaxRecordsPerCall);
+        const DecodedChunk& chunk = batch->chunks[batch->chunkCount++] =
+            decoder_.Step(window, slots);
+        readAhead_.Advance(static_cast<std::size_t>(chunk.consumed));
+        batch->recordsUsed += chunk.records.size();
+        if (chunk.last) {
             thread_.FillOne();
             return;
         }

@@ -7,36 +7,30 @@
 #include <optional>
 #include <span>
 
-#include "convert/FileError.h"
-#include "convert/FileThread.h"
-#include "convert/OsFile.h"
-#include "convert/ReadAhead.h"
+#include "devlog/LogDecoder.h"
 #include "devlog/LogTokenizer.h"
+#include "fileio/FileError.h"
+#include "fileio/FileThread.h"
+#include "fileio/OsFile.h"
+#include "fileio/ReadAhead.h"
 
-// The results of one Tokenize call of the chunk loop.
-struct TokenizedChunk {
-    std::span<const SampleRecord> records;
-    std::size_t bytesRead = 0;         // by the read before the call; 0 from the end of the file on
-    std::int32_t carried = 0;          // bytes left at the buffer's start after the call
-    std::uint32_t skippedRecords = 0;  // the file's counters after the call
-    std::uint64_t skippedBytes = 0;
-    bool last = false;  // no call follows
-};
-
-// Reads a source in the chunk loop's 1024-byte chunks and tokenizes each, on a thread of its
-// own, up to some two thousand chunks ahead of the job, which takes the results in order while it
-// writes the records of the chunks before. The calls, their chunks and their results are those
-// of the plain loop: read behind the carried bytes, Tokenize, repeat until a read delivers
-// nothing, then Tokenize the rest for as long as that still consumes bytes.
+// Decodes a source with a LogDecoder stepping over the read-ahead ring where the bytes stand, on
+// a thread of its own, up to some two thousand chunks ahead of the job, which takes the results
+// in order while it writes the records of the chunks before. The steps and their results are
+// those of the decoder fed the whole file.
 class TokenizingReader {
   public:
     TokenizingReader();
 
     // Begins on input, open at its start, which belongs to the reader until Stop.
     void Start(InputFile& input);
-    // The next chunk's results; valid until the next call. Throws FileException where the read
-    // for that chunk failed. Not to be called again after the last chunk.
-    const TokenizedChunk& Next();
+    // The next chunk's results, valid until the next call; nullptr where the read for that
+    // chunk failed (ReadError() tells why). Not to be called again after the last chunk or a
+    // failure.
+    const DecodedChunk* Next();
+    const FileError* ReadError() const {
+        return current_ != nullptr && current_->readError ? &*current_->readError : nullptr;
+    }
     // Ends the reading ahead, at any point; the input is the caller's again.
     void Stop() noexcept;
 
@@ -53,7 +47,7 @@ class TokenizingReader {
 
     struct Batch {
         std::array<SampleRecord, BatchRecords> records{};
-        std::array<TokenizedChunk, BatchChunks> chunks{};
+        std::array<DecodedChunk, BatchChunks> chunks{};
         std::size_t chunkCount = 0;
         std::size_t recordsUsed = 0;
         std::optional<FileError> readError;  // the read after the batch's chunks failed
@@ -70,6 +64,7 @@ class TokenizingReader {
     // Made when first filled, so that a short file costs no more than it uses.
     std::array<std::unique_ptr<Batch>, BatchCount> batches_;
     ReadAhead readAhead_;
+    LogDecoder decoder_;  // the reading thread's
     static_assert(ReadBufferSize <= ReadAhead::MaxPeek &&
                   TokenizePadding <= ReadAhead::PeekPadding);
 

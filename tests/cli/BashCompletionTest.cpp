@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/BashCompletion.h"
-#include "support/CommandOutput.h"
-#include "support/TestFiles.h"
+#include "testkit/CommandOutput.h"
+#include "testkit/TestFiles.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <system_error>
 #include <vector>
 
-#include "convert/OsFile.h"
-#include "support/TestFiles.h"
+#include "fileio/OsFile.h"
+#include "testkit/TestFiles.h"
 
 namespace {
 
@@ -78,12 +78,19 @@ std::string Repeat(const std::string& piece, std::size_t times) {
     return text;
 }
 
+// A failed file's object ends in the sentence printed on stderr: a failed write names the
+// output and the cause.
 std::string JsonLine(const std::string& source, const std::string& destination,
                      const std::string& status, int records) {
-    return "{\"source\":\"" + source + "\",\"destination\":\"" + destination + "\",\"pieces\":[\"" +
-           destination + "\"],\"status\":\"" + status +
-           "\",\"records\":" + std::to_string(records) +
-           ",\"skippedRecords\":0,\"skippedBytes\":0}\n";
+    std::string line = "{\"source\":\"" + source + "\",\"destination\":\"" + destination +
+                       "\",\"pieces\":[\"" + destination + "\"],\"status\":\"" + status +
+                       "\",\"records\":" + std::to_string(records) +
+                       ",\"skippedRecords\":0,\"skippedBytes\":0";
+    if (status == "Error") {
+        line += ",\"error\":\"" + destination + " : 書き込みに失敗しました。(" +
+                std::generic_category().message(EFBIG) + ")\"";
+    }
+    return line + "}\n";
 }
 
 // A quarter of the output buffer: one output fails while it is written, a smaller one only

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/ManualPage.h"
-#include "support/CommandOutput.h"
-#include "support/TestFiles.h"
+#include "testkit/CommandOutput.h"
+#include "testkit/TestFiles.h"
 
 namespace {
 

@@ -1,18 +1,23 @@
 // Runs the tavik-convert binary end to end on small fixtures.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
-#include "support/TestFiles.h"
+#include "testkit/TestFiles.h"
 
 namespace {
 
@@ -84,9 +89,57 @@ TEST(TavikConvertTest, AFailedFileIsReportedAndTheOthersAreStillConverted) {
     const Outcome run =
         RunTool(dir, "--json '" + (dir / "missing.log") + "' '" + (dir / "good.log") + "'");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_THAT(run.err, HasSubstr(dir / "missing.log"));
-    EXPECT_THAT(run.out, HasSubstr("\"status\":\"Error\",\"records\":0"));
+    // The same sentence on stderr and in the file's JSON object.
+    const std::string sentence = "ファイル " + (dir / "missing.log") + " を開けませんでした。(" +
+                                 std::generic_category().message(ENOENT) + ")";
+    EXPECT_EQ(run.err, "tavik-convert: " + sentence + "\n");
+    EXPECT_THAT(run.out, HasSubstr("\"status\":\"Error\",\"records\":0,\"skippedRecords\":0,"
+                                   "\"skippedBytes\":0,\"error\":\"" +
+                                   sentence + "\"}\n"));
     EXPECT_THAT(run.out, HasSubstr("\"status\":\"Converted\",\"records\":1"));
+}
+
+TEST(TavikConvertTest, EachFilesResultIsPrintedAsSoonAsTheFileEnds) {
+    // The second source is a pipe that gets its bytes only once the first file's row was read:
+    // a tool that printed at the end of the run would wait for ever.
+    TempDir dir;
+    WriteFile(dir / "a.log", SenbRecord);
+    const std::string fifo = dir / "b.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int toTest[2];
+    ASSERT_EQ(::pipe(toTest), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(toTest[1], STDOUT_FILENO);
+        const std::string first = dir / "a.log";
+        ::execl(TAVIK_CONVERT_PATH, "tavik-convert", first.c_str(), fifo.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(toTest[1]);
+    std::string out;
+    pollfd ready{toTest[0], POLLIN, 0};
+    while (std::count(out.begin(), out.end(), '\n') < 2 && ::poll(&ready, 1, 20'000) == 1) {
+        char chunk[4096];
+        const ssize_t got = ::read(toTest[0], chunk, sizeof chunk);
+        if (got <= 0) {
+            break;
+        }
+        out.append(chunk, static_cast<std::size_t>(got));
+    }
+    EXPECT_THAT(out, HasSubstr("○\ta.log\t" + (dir / "a.dat") + "\t1\t0\t0\n"));
+    WriteFile(fifo, SenbRecord);  // lets the run go on in any case
+    for (char chunk[4096];;) {
+        const ssize_t got = ::read(toTest[0], chunk, sizeof chunk);
+        if (got <= 0) {
+            break;
+        }
+        out.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(toTest[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_THAT(out, HasSubstr("○\tb.log\t" + (dir / "b.dat") + "\t1\t0\t0\n"));
 }
 
 TEST(TavikConvertTest, UsageErrorsAndAnUncreatableFolder) {

@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
-#include "convert/RecordingWindows.h"
-#include "support/TestFiles.h"
+#include "testkit/RecordingEvents.h"
+#include "testkit/TestFiles.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using Row = RecordingWindows::Row;
 
 const std::string SenbRecord =
     bytes("senb") + be32(12345) + be16(-123) + be16(1) + be16(32767) + terminator;
@@ -29,182 +29,214 @@ std::string Repeat(std::string_view piece, int times) {
 class ConversionJobTest : public ::testing::Test {
   protected:
     TempDir dir;
-    RecordingWindows windows;
+    RecordingEvents events;
+    ConversionRequest request;
 
     std::string Source(std::string_view name, std::string_view content) {
         const std::string path = dir / name;
         WriteFile(path, content);
-        windows.list.push_back(path);
+        events.sources.push_back(path);
         return path;
     }
-    void Run(OutputFormat format = OutputFormat::Vantrel) { ConversionJob(windows, format).Run(); }
+    void Run() { ConversionJob(request, events).Run(); }
 };
 
-TEST_F(ConversionJobTest, OneFileMakesTheWindowCallsInOrder) {
+TEST_F(ConversionJobTest, OneFileMakesTheEventsInOrder) {
     const std::string source = Source("a.log", SenbRecord);
     const std::string output = dir / "a.dat";
     Run();
 
-    EXPECT_THAT(
-        windows.calls,
-        ElementsAre("IsChosenFolderMode", "UpdateControlStates converting=1", "PostConversionState",
-                    "SourceLabel ", "ListCount", "FilesRange 1", "FilesPos 0", "BytesPos 0", "Show",
-                    "ListCount", "ListHead", "SourceLabel 変換元：" + source, "RowCount",
-                    "InsertRow 0", "Cell 0,0 変換中", "Cell 0,1 a.log", "Cell 0,2 " + output,
-                    "DestinationLabel 変換先：" + output, "BytesPos 0", "BytesPos 100",
-                    "Cell 0,0 ○", "Cell 0,1 a.log", "Cell 0,2 " + output, "Cell 0,3 1",
-                    "Cell 0,4 0", "Cell 0,5 0", "FilesPos 1", "ListRemoveHead", "ListCount", "Hide",
-                    "UpdateControlStates converting=0", "PostConversionState", "Pause 100"));
-    EXPECT_FALSE(windows.flags.m_bConverting);
-    EXPECT_FALSE(windows.flags.m_bAbort);
+    EXPECT_THAT(events.transcript,
+                ElementsAre("RunStarted converting=1", "NextSource",
+                            "FileStarted 0 " + source + " " + output, "OutputCreated 0 " + output,
+                            "Progress 0 0", "Progress 0 100",
+                            "FileFinished 0 Converted records=1 skippedRecords=0 skippedBytes=0",
+                            "NextSource", "RunFinished converting=0"));
+    ASSERT_EQ(events.results.size(), 1u);
+    const FileResult& result = events.results[0];
+    EXPECT_EQ(result.sourcePath, source);
+    EXPECT_EQ(result.destination, output);
+    EXPECT_THAT(result.pieces, ElementsAre(output));
+    EXPECT_FALSE(result.error);
+    EXPECT_FALSE(events.flags.m_bConverting);
+    EXPECT_FALSE(events.flags.m_bAbort);
     EXPECT_EQ(ReadFile(output),
               "$var time msec\r\n$var ax short\r\n$var ay short\r\n$var az short\r\n\r\n$data\r\n"
               "12345,-123,1,32767\r\n");
 }
 
-TEST_F(ConversionJobTest, EmptyListShowsAndHidesTheProgressWindowOnly) {
+TEST_F(ConversionJobTest, NoSourcesStartAndFinishTheRunOnly) {
     Run();
-    EXPECT_TRUE(windows.rows.empty());
-    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "Show"), 1);
-    EXPECT_EQ(windows.calls.back(), "Pause 100");
-    EXPECT_FALSE(windows.flags.m_bConverting);
+    EXPECT_THAT(events.transcript,
+                ElementsAre("RunStarted converting=1", "NextSource", "RunFinished converting=0"));
 }
 
-// Each source's final row: status, records, skipped records, skipped bytes.
+TEST_F(ConversionJobTest, ASourceAddedDuringTheRunIsConvertedByIt) {
+    Source("a.log", SensLine);
+    std::string added;
+    events.onEvent = [&](const std::string& line) {
+        if (line.starts_with("FileStarted 0")) {
+            added = Source("b.log", SensLine);
+        }
+    };
+    Run();
+    ASSERT_EQ(events.results.size(), 2u);
+    EXPECT_EQ(events.results[1].sourcePath, added);
+    EXPECT_EQ(events.results[1].status, ResultStatus::Converted);
+}
+
+// Each source's result: status, records, skipped records, skipped bytes.
 struct StatusCase {
     const char* name;
     std::string content;
-    Row expected;
+    ResultStatus status;
+    std::uint64_t records;
+    std::uint32_t skippedRecords;
+    std::uint64_t skippedBytes;
 };
 
 TEST_F(ConversionJobTest, StatusAndCountsFollowWhatWasFoundAndSkipped) {
     const std::vector<StatusCase> cases = {
-        {"empty", "", {"×", "", "", "0", "0", "0"}},
-        {"replies", Repeat("OK\r\n", 10), {"×", "", "", "0", "0", "40"}},
-        {"noise", std::string(1024, 'x'), {"×", "", "", "0", "0", "1024"}},
-        {"clean", SensLine + SenbRecord, {"○", "", "", "2", "0", "0"}},
-        {"skips", "zz" + SensLine + "sens,,12345678,1,2\r\n", {"△", "", "", "1", "1", "22"}},
-        // A record cut off at the end is shown in the bytes column but does not make a skip.
-        {"cut", SensLine + SenbRecord.substr(0, 9), {"○", "", "", "1", "0", "9"}},
+        {"empty", "", ResultStatus::NothingConverted, 0, 0, 0},
+        {"replies", Repeat("OK\r\n", 10), ResultStatus::NothingConverted, 0, 0, 40},
+        {"noise", std::string(1024, 'x'), ResultStatus::NothingConverted, 0, 0, 1024},
+        {"clean", SensLine + SenbRecord, ResultStatus::Converted, 2, 0, 0},
+        {"skips", "zz" + SensLine + "sens,,12345678,1,2\r\n", ResultStatus::ConvertedWithSkips, 1,
+         1, 22},
+        // A record cut off at the end is counted in the skipped bytes but does not make a skip.
+        {"cut", SensLine + SenbRecord.substr(0, 9), ResultStatus::Converted, 1, 0, 9},
     };
     for (const auto& c : cases) {
         Source(c.name, c.content);
     }
     Run();
-    ASSERT_EQ(windows.rows.size(), cases.size());
+    ASSERT_EQ(events.results.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const Row& row = windows.rows[i];
-        EXPECT_EQ(row[0], cases[i].expected[0]);
-        EXPECT_EQ(row[1], cases[i].name);
-        EXPECT_EQ(row[2], dir / (std::string(cases[i].name) + ".dat"));
-        EXPECT_EQ(std::vector<std::string>(row.begin() + 3, row.end()),
-                  std::vector<std::string>(cases[i].expected.begin() + 3, cases[i].expected.end()));
+        const FileResult& result = events.results[i];
+        EXPECT_EQ(result.status, cases[i].status);
+        EXPECT_EQ(result.destination, dir / (std::string(cases[i].name) + ".dat"));
+        EXPECT_EQ(result.records, cases[i].records);
+        EXPECT_EQ(result.skippedRecords, cases[i].skippedRecords);
+        EXPECT_EQ(result.skippedBytes, cases[i].skippedBytes);
     }
-    EXPECT_TRUE(windows.list.empty());
+    EXPECT_TRUE(events.sources.empty());
     EXPECT_EQ(ReadFile(dir / "empty.dat"), "");
     EXPECT_EQ(ReadFile(dir / "replies.dat"), "");
 }
 
-TEST_F(ConversionJobTest, FilesBarCountsEveryFileAndBytesBarSendsOnlyChanges) {
+TEST_F(ConversionJobTest, ProgressStartsAtZeroAndSendsOnlyChanges) {
     Source("a", std::string(97, 'x'));
     Source("b", Repeat(SensLine, 3000));  // 87000 bytes: many chunks
     Run();
-    std::vector<std::string> bars;
-    for (const auto& call : windows.calls) {
-        if (call.starts_with("FilesPos") || call.starts_with("BytesPos")) {
-            bars.push_back(call);
-        }
-    }
     // 97 bytes end at 99 %: 100.0 / 97 * 97 falls just short of 100.
-    EXPECT_EQ(bars[0], "FilesPos 0");
-    EXPECT_EQ(bars[2], "BytesPos 0");
-    EXPECT_EQ(bars[3], "BytesPos 99");
-    EXPECT_EQ(bars[4], "FilesPos 1");
-    EXPECT_EQ(bars[5], "BytesPos 0");
-    EXPECT_EQ(bars.back(), "FilesPos 2");
-    EXPECT_EQ(bars[bars.size() - 2], "BytesPos 100");
-    for (std::size_t i = 6; i + 1 < bars.size(); ++i) {
-        ASSERT_NE(bars[i], bars[i - 1]) << "the same percent sent twice";
+    EXPECT_THAT(events.Lines("Progress 0"), ElementsAre("Progress 0 0", "Progress 0 99"));
+    const std::vector<std::string> second = events.Lines("Progress 1");
+    ASSERT_GT(second.size(), 10u);
+    EXPECT_EQ(second.front(), "Progress 1 0");
+    EXPECT_EQ(second.back(), "Progress 1 100");
+    for (std::size_t i = 1; i < second.size(); ++i) {
+        ASSERT_NE(second[i], second[i - 1]) << "the same percent sent twice";
     }
 }
 
-TEST_F(ConversionJobTest, AbortDuringTheSecondFileCancelsItAndKeepsItFirstInTheList) {
+TEST_F(ConversionJobTest, AbortDuringTheSecondFileCancelsItAndKeepsItFirstInTheQueue) {
     Source("one", SensLine);
     const std::string second = Source("two", Repeat(SensLine, 3000));
     const std::string third = Source("three", SensLine);
-    windows.onCall = [&](const std::string& call) {
-        if (call == "BytesPos 10") {
-            windows.flags.m_bAbort = true;
+    events.onEvent = [&](const std::string& line) {
+        if (line == "Progress 1 10") {
+            events.flags.m_bAbort = true;
         }
     };
     Run();
-    ASSERT_EQ(windows.rows.size(), 2u);
-    EXPECT_EQ(windows.rows[0][0], "○");
-    EXPECT_EQ(windows.rows[1], (Row{"キャンセル", "two", dir / "two.dat", "", "", ""}));
-    EXPECT_THAT(windows.list, ElementsAre(second, third));
-    EXPECT_FALSE(windows.flags.m_bAbort);
-    EXPECT_FALSE(windows.flags.m_bConverting);
+    ASSERT_EQ(events.results.size(), 2u);
+    EXPECT_EQ(events.results[0].status, ResultStatus::Converted);
+    const FileResult& cancelled = events.results[1];
+    EXPECT_EQ(cancelled.status, ResultStatus::Cancelled);
+    EXPECT_EQ(cancelled.destination, dir / "two.dat");
+    EXPECT_GT(cancelled.records, 0u);
+    EXPECT_LT(cancelled.records, 3000u);
+    EXPECT_THAT(events.sources, ElementsAre(second, third));
+    EXPECT_FALSE(events.flags.m_bAbort);
+    EXPECT_FALSE(events.flags.m_bConverting);
+    EXPECT_EQ(events.transcript.back(), "RunFinished converting=0");
     // The cancelled output keeps what was written.
     EXPECT_GT(std::filesystem::file_size(dir / "two.dat"), 0u);
-    EXPECT_NE(std::find(windows.calls.begin(), windows.calls.end(), "FilesPos 2"),
-              windows.calls.end());
 }
 
-TEST(ConversionJobClosingTest, ClosingStopsAfterTheChunkAndTouchesNoWindowAgain) {
-    // Closing at each of these moments: during the bytes bar, between files, at an error box.
-    for (const std::string moment : {"BytesPos 10", "ListCount", "Error"}) {
-        SCOPED_TRACE(moment);
+TEST(ConversionJobClosingTest, ClosingStopsAfterTheChunkAndMakesNoEventAgain) {
+    // Closing at each of these moments: during the progress, between files, at an error box.
+    const struct {
+        std::string moment;
+        std::size_t sourcesLeft;
+        std::size_t results;
+    } cases[] = {
+        {"Progress 1 10", 1, 1},
+        {"NextSource", 1, 1},  // the second time: before the second file
+        {"FileFinished 0 Error", 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
         TempDir dir;
-        RecordingWindows windows;
-        windows.list = {dir / "missing.log", dir / "big.log"};
+        RecordingEvents events;
+        events.sources = {dir / "missing.log", dir / "big.log"};
         WriteFile(dir / "big.log", Repeat(SensLine, 3000));
-        int listCounts = 0;
-        windows.onCall = [&](const std::string& call) {
-            const bool thirdListCount = call == "ListCount" && ++listCounts == 3;
-            if (call == moment && (moment != "ListCount" || thirdListCount)) {
-                windows.flags.m_bAbort = true;
-                windows.flags.m_bClosing = true;
+        int nextSources = 0;
+        events.onEvent = [&](const std::string& line) {
+            const bool secondNextSource = line == "NextSource" && ++nextSources == 2;
+            if (line.starts_with(c.moment) && (c.moment != "NextSource" || secondNextSource)) {
+                events.flags.m_bAbort = true;
+                events.flags.m_bClosing = true;
             }
         };
-        ConversionJob(windows, OutputFormat::Vantrel).Run();
-        EXPECT_EQ(windows.callsWhileClosing, 0);
-        EXPECT_TRUE(windows.flags.m_bConverting) << "the flags stay as they were";
-        EXPECT_EQ(windows.list.size(), moment == "Error" ? 2u : 1u);
-        EXPECT_EQ(windows.rows.back()[0], moment == "ListCount" ? "エラー" : "変換中");
-        if (moment == "BytesPos 10") {
+        ConversionJob(ConversionRequest{}, events).Run();
+        EXPECT_EQ(events.eventsWhileClosing, 0);
+        EXPECT_TRUE(events.flags.m_bConverting) << "the flags stay as they were";
+        EXPECT_EQ(events.sources.size(), c.sourcesLeft);
+        EXPECT_EQ(events.results.size(), c.results);
+        if (c.moment.starts_with("Progress")) {
             EXPECT_GT(std::filesystem::file_size(dir / "big.dat"), 0u) << "partial output stays";
         }
     }
 }
 
-TEST_F(ConversionJobTest, FileErrorsShowABoxMakeAnErrorRowAndTheRunGoesOn) {
+TEST_F(ConversionJobTest, FileErrorsAreReportedAsValuesAndTheRunGoesOn) {
     const std::string missing = dir / "missing.log";
-    windows.list.push_back(missing);
+    events.sources.push_back(missing);
     std::filesystem::create_directory(dir.path() / "folder.log");
-    windows.list.push_back(dir / "folder.log");
+    events.sources.push_back(dir / "folder.log");
     Source("good.log", SensLine);
     Run();
 
-    ASSERT_EQ(windows.errors.size(), 2u);
-    EXPECT_THAT(windows.errors[0], ::testing::HasSubstr(missing));
-    EXPECT_THAT(windows.errors[1], ::testing::HasSubstr(dir / "folder.log"));
-    EXPECT_EQ(windows.rows[0], (Row{"エラー", "missing.log", dir / "missing.dat", "0", "0", "0"}));
-    EXPECT_EQ(windows.rows[1][0], "エラー");
-    EXPECT_EQ(windows.rows[2][0], "○");
-    EXPECT_TRUE(windows.list.empty());
+    ASSERT_EQ(events.results.size(), 3u);
+    const FileResult& first = events.results[0];
+    EXPECT_EQ(first.status, ResultStatus::Error);
+    EXPECT_EQ(first.destination, dir / "missing.dat");
+    EXPECT_TRUE(first.pieces.empty());
+    ASSERT_TRUE(first.error);
+    EXPECT_EQ(first.error->operation, FileError::Operation::Open);
+    EXPECT_EQ(first.error->code, ENOENT);
+    EXPECT_EQ(first.error->path, missing);
+    ASSERT_TRUE(events.results[1].error);
+    EXPECT_EQ(events.results[1].error->code, EISDIR);
+    EXPECT_EQ(events.results[2].status, ResultStatus::Converted);
+    EXPECT_TRUE(events.sources.empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.dat")) << "no output for a failed source";
+    // An open failure ends the file right after its start: no output, no progress.
+    EXPECT_EQ(events.transcript[2], "FileStarted 0 " + missing + " " + (dir / "missing.dat"));
+    EXPECT_THAT(events.transcript[3], ::testing::StartsWith("FileFinished 0 Error"));
 }
 
-TEST_F(ConversionJobTest, AnOutputFolderThatCannotBeUsedIsAFileError) {
+TEST_F(ConversionJobTest, AnOutputFolderThatCannotBeUsedIsACreateError) {
     WriteFile(dir / "not-a-folder", "keep me");
-    windows.chosenFolderMode = true;
-    windows.chosenFolder = dir / "not-a-folder";
+    request.outputFolder = dir / "not-a-folder";
     Source("a.log", SensLine);
     Run();
-    ASSERT_EQ(windows.errors.size(), 1u);
-    EXPECT_THAT(windows.errors[0], ::testing::HasSubstr(dir / "not-a-folder/a.dat"));
-    EXPECT_EQ(windows.rows[0][0], "エラー");
+    ASSERT_EQ(events.results.size(), 1u);
+    ASSERT_TRUE(events.results[0].error);
+    EXPECT_EQ(events.results[0].error->operation, FileError::Operation::Create);
+    EXPECT_EQ(events.results[0].error->path, dir / "not-a-folder/a.dat");
     EXPECT_EQ(ReadFile(dir / "not-a-folder"), "keep me");
 }
 
@@ -215,29 +247,32 @@ TEST_F(ConversionJobTest, ChosenFolderAndNumberedNamesNeverOverwrite) {
     std::filesystem::create_directory(dir.path() / "y");
     Source("x/a.csv", SensLine);
     Source("y/a.txt", SensLine);
-    windows.chosenFolderMode = true;
-    windows.chosenFolder = dir / "out";  // no closing separator: the job adds it
+    request.outputFolder = dir / "out";  // no closing separator: the job adds it
     Run();
-    EXPECT_EQ(windows.rows[0][2], dir / "out/a_001.dat");
-    EXPECT_EQ(windows.rows[1][2], dir / "out/a_002.dat");
+    EXPECT_EQ(events.results[0].destination, dir / "out/a_001.dat");
+    EXPECT_EQ(events.results[1].destination, dir / "out/a_002.dat");
     EXPECT_EQ(ReadFile(dir / "out/a.dat"), "old");
 }
 
 TEST_F(ConversionJobTest, ANameTakenBetweenTheCheckAndTheCreationIsLeftAlone) {
-    Source("a.log", SensLine);
+    const std::string source = Source("a.log", SensLine);
     const std::string taken = dir / "a.dat";
-    windows.onCall = [&](const std::string& call) {
-        if (call == "DestinationLabel 変換先：" + taken) {
+    const std::string next = dir / "a_001.dat";
+    events.onEvent = [&](const std::string& line) {
+        if (line.starts_with("FileStarted 0")) {
             WriteFile(taken, "someone else's");
         }
     };
     Run();
     EXPECT_EQ(ReadFile(taken), "someone else's");
-    EXPECT_EQ(windows.rows[0][0], "○");
-    EXPECT_EQ(windows.rows[0][2], dir / "a_001.dat");
-    EXPECT_THAT(windows.calls,
-                ::testing::Contains("DestinationLabel 変換先：" + (dir / "a_001.dat")));
-    EXPECT_EQ(ReadFile(dir / "a_001.dat").substr(0, 14), "$var time msec");
+    EXPECT_EQ(events.results[0].status, ResultStatus::Converted);
+    EXPECT_EQ(events.results[0].destination, next);
+    EXPECT_THAT(events.results[0].pieces, ElementsAre(next));
+    EXPECT_THAT(
+        std::vector<std::string>(events.transcript.begin() + 2, events.transcript.begin() + 5),
+        ElementsAre("FileStarted 0 " + source + " " + taken, "DestinationChosen 0 " + next,
+                    "OutputCreated 0 " + next));
+    EXPECT_EQ(ReadFile(next).substr(0, 14), "$var time msec");
 }
 
 TEST_F(ConversionJobTest, RecordsBehindADamagedRecordAtTheEndAreStillConverted) {
@@ -246,8 +281,8 @@ TEST_F(ConversionJobTest, RecordsBehindADamagedRecordAtTheEndAreStillConverted) 
     damaged.back() = 'x';
     Source("a.log", damaged + SensLine + SensLine);
     Run();
-    EXPECT_EQ(windows.rows[0][3], "2");
-    EXPECT_EQ(windows.rows[0][4], "1");
+    EXPECT_EQ(events.results[0].records, 2u);
+    EXPECT_EQ(events.results[0].skippedRecords, 1u);
 }
 
 }  // namespace

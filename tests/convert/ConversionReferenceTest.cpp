@@ -1,7 +1,7 @@
 // Whole conversions of generated logs against the chunk loop written the plain way: the source
-// read with stdio in 1024-byte chunks behind the carried bytes, Tokenize on each, every line
-// formatted with snprintf. The job reads and tokenizes ahead on a thread of its own and formats
-// in place; the files, their pieces and the results rows have to come out the same.
+// in 1024-byte chunks behind the carried bytes, Tokenize on each, every line formatted with
+// snprintf. The job reads and decodes ahead on threads of their own and formats in place; the
+// files, their pieces and the results have to come out the same.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,16 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "bench/LogGenerator.h"
 #include "convert/ConversionJob.h"
-#include "convert/RecordingWindows.h"
 #include "devlog/LogTokenizer.h"
-#include "support/ReferenceFormat.h"
-#include "support/TestFiles.h"
+#include "testkit/LogGenerator.h"
+#include "testkit/PlainChunkLoop.h"
+#include "testkit/RecordingEvents.h"
+#include "testkit/ReferenceFormat.h"
+#include "testkit/TestFiles.h"
 
 namespace {
-
-using Row = RecordingWindows::Row;
 
 // What the plain loop finds in a source, with the running totals after each chunk.
 struct PlainConversion {
@@ -36,35 +35,21 @@ struct PlainConversion {
 };
 
 PlainConversion ConvertPlainly(const std::string& path) {
+    const std::string text = ReadFile(path);
+    const std::span<const std::uint8_t> log(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            text.size());
     PlainConversion result;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    std::uint8_t buffer[ReadBufferSize];
-    RecordArray records{};
-    std::int32_t carried = 0;
+    ChunkedTokenizer loop(log, ReadBufferSize);
     std::uint64_t bytesRead = 0;
-    auto tokenize = [&] {
-        const int count =
-            Tokenize(buffer, carried, records, result.skippedRecords, result.skippedBytes);
-        result.records.insert(result.records.end(), records.begin(), records.begin() + count);
+    while (loop.Step()) {
+        const auto records = loop.LastRecords();
+        result.records.insert(result.records.end(), records.begin(), records.end());
+        bytesRead += loop.LastRead();
         result.chunks.push_back({bytesRead, result.records.size()});
-    };
-    for (;;) {
-        const std::size_t n = std::fread(buffer + carried, 1,
-                                         static_cast<std::size_t>(ReadBufferSize - carried), file);
-        carried += static_cast<std::int32_t>(n);
-        bytesRead += n;
-        std::int32_t given = carried;
-        tokenize();
-        if (n == 0) {
-            while (carried > 0 && carried < given) {
-                given = carried;
-                tokenize();
-            }
-            break;
-        }
     }
-    std::fclose(file);
-    result.carriedAtEnd = carried;
+    result.skippedRecords = loop.SkippedRecords();
+    result.skippedBytes = loop.SkippedBytes();
+    result.carriedAtEnd = static_cast<std::int32_t>(loop.Carried().size());
     return result;
 }
 
@@ -113,17 +98,19 @@ std::string PieceName(const Format& format, std::size_t piece) {
 class ConversionReferenceTest : public ::testing::Test {
   protected:
     TempDir dir;
-    std::optional<RecordingWindows> windows;
+    std::optional<RecordingEvents> events;
 
-    // Converts data.log, alone in the list, in the format; onCall sees every window call.
-    void Convert(const Format& format, std::function<void(const std::string&)> onCall = {}) {
+    // Converts data.log, alone in the queue, in the format; onEvent sees every event.
+    void Convert(const Format& format, std::function<void(const std::string&)> onEvent = {}) {
         RemoveOutputs();
-        windows.emplace();
-        windows->list.push_back(dir / "data.log");
-        windows->csv.timeStyle = format.style;
-        windows->csv.rowLimit = format.rowLimit;
-        windows->onCall = std::move(onCall);
-        ConversionJob(*windows, format.format).Run();
+        events.emplace();
+        events->sources.push_back(dir / "data.log");
+        events->onEvent = std::move(onEvent);
+        ConversionRequest request;
+        request.format = format.format;
+        request.csv.timeStyle = format.style;
+        request.csv.rowLimit = format.rowLimit;
+        ConversionJob(request, *events).Run();
     }
 
     void ExpectFiles(const Format& format, const std::vector<std::string>& files) {
@@ -171,16 +158,20 @@ TEST_F(ConversionReferenceTest, EveryFormatOfEveryProfileMatchesThePlainLoop) {
             const std::vector<std::string> files =
                 PlainOutputs(format, plain.records, plain.records.size());
             ExpectFiles(format, files);
-            ASSERT_EQ(windows->rows.size(), 1u);
-            // Bytes carried at the end show as skipped but do not decide the status.
-            const std::string status = plain.records.empty()                                  ? "×"
-                                       : plain.skippedRecords != 0 || plain.skippedBytes != 0 ? "△"
-                                                                                              : "○";
-            EXPECT_EQ(
-                windows->rows[0],
-                (Row{status, "data.log", dir / PieceName(format, files.size() - 1),
-                     std::to_string(plain.records.size()), std::to_string(plain.skippedRecords),
-                     std::to_string(plain.skippedBytes + plain.carriedAtEnd)}));
+            ASSERT_EQ(events->results.size(), 1u);
+            const FileResult& result = events->results[0];
+            // Bytes carried at the end count as skipped but do not decide the status.
+            const ResultStatus status = plain.records.empty() ? ResultStatus::NothingConverted
+                                        : plain.skippedRecords != 0 || plain.skippedBytes != 0
+                                            ? ResultStatus::ConvertedWithSkips
+                                            : ResultStatus::Converted;
+            EXPECT_EQ(result.status, status);
+            EXPECT_EQ(result.destination, dir / PieceName(format, files.size() - 1));
+            EXPECT_EQ(result.pieces.size(), files.size());
+            EXPECT_EQ(result.records, plain.records.size());
+            EXPECT_EQ(result.skippedRecords, plain.skippedRecords);
+            EXPECT_EQ(result.skippedBytes,
+                      plain.skippedBytes + static_cast<std::uint64_t>(plain.carriedAtEnd));
         }
     }
 }
@@ -200,16 +191,17 @@ TEST_F(ConversionReferenceTest, AnAbortEndsTheOutputWithTheChunkInHand) {
     }
     for (const Format& format : Formats) {
         SCOPED_TRACE(format.name);
-        Convert(format, [&](const std::string& call) {
-            if (call == "BytesPos 10") {
-                windows->flags.m_bAbort = true;
+        Convert(format, [&](const std::string& line) {
+            if (line == "Progress 0 10") {
+                events->flags.m_bAbort = true;
             }
         });
 
         const std::vector<std::string> files = PlainOutputs(format, plain.records, written);
         ExpectFiles(format, files);
-        EXPECT_EQ(windows->rows[0][0], "キャンセル");
-        EXPECT_EQ(windows->list.size(), 1u);
+        EXPECT_EQ(events->results[0].status, ResultStatus::Cancelled);
+        EXPECT_EQ(events->results[0].records, written);
+        EXPECT_EQ(events->sources.size(), 1u);
     }
 }
 

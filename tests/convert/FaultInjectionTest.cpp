@@ -12,13 +12,10 @@
 #include <system_error>
 
 #include "convert/ConversionJob.h"
-#include "convert/RecordingWindows.h"
-#include "support/TestFiles.h"
+#include "testkit/RecordingEvents.h"
+#include "testkit/TestFiles.h"
 
 namespace {
-
-using ::testing::HasSubstr;
-using Row = RecordingWindows::Row;
 
 const std::string SensLine = "sens,,12345678,120,-35,1002\r\n";  // 29 bytes
 const std::string Header =
@@ -34,30 +31,34 @@ std::string Lines(int count) {
     return text;
 }
 
-std::string Cause(int code) {
-    return std::generic_category().message(code);
-}
-
 bool IsRoot() {
     return ::geteuid() == 0;
 }
 
-Row ErrorRow(const std::string& sourceName, const std::string& destination) {
-    return {"エラー", sourceName, destination, "0", "0", "0"};
+// A file that ended in an error of this operation, code and path.
+void ExpectError(const FileResult& result, FileError::Operation operation, int code,
+                 const std::string& path, const std::string& destination) {
+    EXPECT_EQ(result.status, ResultStatus::Error);
+    EXPECT_EQ(result.destination, destination);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->operation, operation);
+    EXPECT_EQ(result.error->code, code);
+    EXPECT_EQ(result.error->path, path);
 }
 
 class FaultInjectionTest : public ::testing::Test {
   protected:
     TempDir dir;
-    RecordingWindows windows;
+    RecordingEvents events;
+    ConversionRequest request;
 
     std::string Source(const std::string& name, std::string_view content) {
         const std::string path = dir / name;
         WriteFile(path, content);
-        windows.list.push_back(path);
+        events.sources.push_back(path);
         return path;
     }
-    void Run() { ConversionJob(windows, OutputFormat::Vantrel).Run(); }
+    void Run() { ConversionJob(request, events).Run(); }
 };
 
 TEST_F(FaultInjectionTest, ASourceThatCannotBeOpenedIsAnErrorAndTheRunGoesOn) {
@@ -73,24 +74,22 @@ TEST_F(FaultInjectionTest, ASourceThatCannotBeOpenedIsAnErrorAndTheRunGoesOn) {
         cases.push_back({"unreadable.log", EACCES});
     }
     for (const Case& c : cases) {
-        windows.list.push_back(dir / c.name);
+        events.sources.push_back(dir / c.name);
     }
     Source("good.log", SensLine);
     Run();
 
-    ASSERT_EQ(windows.errors.size(), cases.size());
-    ASSERT_EQ(windows.rows.size(), cases.size() + 1);
+    ASSERT_EQ(events.results.size(), cases.size() + 1);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        EXPECT_THAT(windows.errors[i], HasSubstr(dir / cases[i].name));
-        EXPECT_THAT(windows.errors[i], HasSubstr(Cause(cases[i].code)));
         const std::string output =
             dir / (cases[i].name.substr(0, cases[i].name.size() - 4) + ".dat");
-        EXPECT_EQ(windows.rows[i], ErrorRow(cases[i].name, output));
+        ExpectError(events.results[i], FileError::Operation::Open, cases[i].code,
+                    dir / cases[i].name, output);
         EXPECT_FALSE(std::filesystem::exists(output)) << "no output without a source";
     }
-    EXPECT_EQ(windows.rows.back()[0], "○");
-    EXPECT_TRUE(windows.list.empty());
+    EXPECT_EQ(events.results.back().status, ResultStatus::Converted);
+    EXPECT_TRUE(events.sources.empty());
 }
 
 TEST_F(FaultInjectionTest, AReadThatFailsIsAnErrorAndTheRunGoesOn) {
@@ -100,19 +99,17 @@ TEST_F(FaultInjectionTest, AReadThatFailsIsAnErrorAndTheRunGoesOn) {
     if (!std::filesystem::exists(failing)) {
         GTEST_SKIP() << "no " << failing;
     }
-    windows.chosenFolderMode = true;
-    windows.chosenFolder = dir.path().string();
-    windows.list.push_back(failing);
+    request.outputFolder = dir.path().string();
+    events.sources.push_back(failing);
     Source("good.log", SensLine);
     Run();
 
-    ASSERT_EQ(windows.errors.size(), 1u);
-    EXPECT_THAT(windows.errors[0], HasSubstr(failing + " : "));
-    EXPECT_THAT(windows.errors[0], HasSubstr(Cause(EIO)));
-    EXPECT_EQ(windows.rows[0], ErrorRow("mem", dir / "mem.dat"));
+    ASSERT_EQ(events.results.size(), 2u);
+    ExpectError(events.results[0], FileError::Operation::Read, EIO, failing, dir / "mem.dat");
+    EXPECT_THAT(events.results[0].pieces, ::testing::ElementsAre(dir / "mem.dat"));
     EXPECT_EQ(ReadFile(dir / "mem.dat"), "") << "created before the read, kept after it";
-    EXPECT_EQ(windows.rows[1][0], "○");
-    EXPECT_TRUE(windows.list.empty());
+    EXPECT_EQ(events.results[1].status, ResultStatus::Converted);
+    EXPECT_TRUE(events.sources.empty());
 }
 
 TEST_F(FaultInjectionTest, ASourceDeletedDuringTheRun) {
@@ -120,20 +117,19 @@ TEST_F(FaultInjectionTest, ASourceDeletedDuringTheRun) {
     // while it waits in the list: an error when its turn comes.
     const std::string first = Source("first.log", Lines(100'000));
     const std::string second = Source("second.log", SensLine);
-    windows.onCall = [&](const std::string& call) {
-        if (call == "BytesPos 10") {
+    events.onEvent = [&](const std::string& line) {
+        if (line == "Progress 0 10") {
             std::filesystem::remove(first);
             std::filesystem::remove(second);
         }
     };
     Run();
-    EXPECT_EQ(windows.rows[0], (Row{"○", "first.log", dir / "first.dat", "100000", "0", "0"}));
+    ASSERT_EQ(events.results.size(), 2u);
+    EXPECT_EQ(events.results[0].status, ResultStatus::Converted);
+    EXPECT_EQ(events.results[0].records, 100'000u);
     EXPECT_EQ(std::filesystem::file_size(dir / "first.dat"),
               Header.size() + 100'000 * DataLine.size());
-    EXPECT_EQ(windows.rows[1], ErrorRow("second.log", dir / "second.dat"));
-    ASSERT_EQ(windows.errors.size(), 1u);
-    EXPECT_THAT(windows.errors[0], HasSubstr(second));
-    EXPECT_THAT(windows.errors[0], HasSubstr(Cause(ENOENT)));
+    ExpectError(events.results[1], FileError::Operation::Open, ENOENT, second, dir / "second.dat");
 }
 
 TEST_F(FaultInjectionTest, ASourceTruncatedDuringItsConversionEndsWhereItNowEnds) {
@@ -149,31 +145,30 @@ TEST_F(FaultInjectionTest, ASourceTruncatedDuringItsConversionEndsWhereItNowEnds
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingWindows run;
+        RecordingEvents run;
         const std::string source = dir / c.name;
         WriteFile(source, Lines(Total));
-        run.list.push_back(source);
-        run.onCall = [&](const std::string& call) {
-            if (call == "BytesPos 1") {
+        run.sources.push_back(source);
+        run.onEvent = [&](const std::string& line) {
+            if (line == "Progress 0 1") {
                 std::filesystem::resize_file(source, c.truncateTo);
             }
         };
-        ConversionJob(run, OutputFormat::Vantrel).Run();
+        ConversionJob(ConversionRequest{}, run).Run();
 
-        ASSERT_EQ(run.rows.size(), 1u);
-        EXPECT_TRUE(run.errors.empty());
-        const Row& row = run.rows[0];
-        EXPECT_EQ(row[0], "○");
-        const int records = std::stoi(row[3]);
-        EXPECT_GT(records, 0);
-        EXPECT_LT(records, Total);
+        ASSERT_EQ(run.results.size(), 1u);
+        const FileResult& result = run.results[0];
+        EXPECT_EQ(result.status, ResultStatus::Converted);
+        const std::uint64_t records = result.records;
+        EXPECT_GT(records, 0u);
+        EXPECT_LT(records, static_cast<std::uint64_t>(Total));
         if (c.truncateTo != 0) {
-            EXPECT_EQ(records, 100'000);
-            EXPECT_EQ(row[5], "10") << "the cut record's bytes are carried to the end";
+            EXPECT_EQ(records, 100'000u);
+            EXPECT_EQ(result.skippedBytes, 10u) << "the cut record's bytes are carried to the end";
         }
-        // The output holds exactly the rows counted, in full.
+        // The output holds exactly the records counted, in full.
         std::string expected = Header;
-        for (int i = 0; i < records; ++i) {
+        for (std::uint64_t i = 0; i < records; ++i) {
             expected += DataLine;
         }
         EXPECT_TRUE(ReadFile(dir / (std::string(c.name) + ".dat")) == expected);
@@ -202,13 +197,12 @@ TEST_F(FaultInjectionTest, AnOutputThatCannotBeCreatedIsAnErrorAndChangesNothing
     Source("good.log", SensLine);
     Run();
 
-    ASSERT_EQ(windows.errors.size(), cases.size());
+    ASSERT_EQ(events.results.size(), cases.size() + 1);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].folder);
         const std::string output = dir / (cases[i].folder + "/" + cases[i].output);
-        EXPECT_THAT(windows.errors[i], HasSubstr(output));
-        EXPECT_THAT(windows.errors[i], HasSubstr(Cause(cases[i].code)));
-        EXPECT_EQ(windows.rows[i], ErrorRow(cases[i].source, output));
+        ExpectError(events.results[i], FileError::Operation::Create, cases[i].code, output, output);
+        EXPECT_TRUE(events.results[i].pieces.empty());
         EXPECT_EQ(ReadFile(dir / (cases[i].folder + "/" + cases[i].source)), SensLine);
         EXPECT_EQ(ReadFile(dir / (cases[i].folder + "/keep.dat")), "keep");
         std::size_t entries = 0;
@@ -218,8 +212,8 @@ TEST_F(FaultInjectionTest, AnOutputThatCannotBeCreatedIsAnErrorAndChangesNothing
         }
         EXPECT_EQ(entries, 2u) << "nothing was created";
     }
-    EXPECT_EQ(windows.rows.back()[0], "○");
-    EXPECT_TRUE(windows.list.empty());
+    EXPECT_EQ(events.results.back().status, ResultStatus::Converted);
+    EXPECT_TRUE(events.sources.empty());
     ::chmod((dir / "readonly").c_str(), 0755);
 }
 
@@ -230,20 +224,24 @@ TEST_F(FaultInjectionTest, ANameTakenJustBeforeTheNextCsvPieceIsCreatedIsLeftAlo
     }
     Source("data.log", log);
     const std::string taken = dir / "data_001.csv";
-    windows.csv.rowLimit = 2;
-    windows.csv.timeStyle = CsvTimeStyle::MsSinceMidnight;
-    windows.onCall = [&](const std::string& call) {
-        if (call == "DestinationLabel 変換先：" + taken) {
+    request = ConversionRequest{OutputFormat::Csv, {2, CsvTimeStyle::MsSinceMidnight}, {}};
+    events.onEvent = [&](const std::string& line) {
+        if (line == "DestinationChosen 0 " + taken) {
             WriteFile(taken, "someone else's");
         }
     };
-    ConversionJob(windows, OutputFormat::Csv).Run();
+    Run();
 
     EXPECT_EQ(ReadFile(taken), "someone else's");
-    EXPECT_THAT(windows.pieces[0], ::testing::ElementsAre(dir / "data.csv", dir / "data_002.csv",
-                                                          dir / "data_003.csv"));
-    EXPECT_THAT(windows.calls, ::testing::Contains("Cell 0,2 " + (dir / "data_002.csv")));
-    EXPECT_EQ(windows.rows[0], (Row{"○", "data.log", dir / "data_003.csv", "5", "0", "0"}));
+    const FileResult& result = events.results.at(0);
+    EXPECT_THAT(result.pieces, ::testing::ElementsAre(dir / "data.csv", dir / "data_002.csv",
+                                                      dir / "data_003.csv"));
+    EXPECT_THAT(events.transcript,
+                ::testing::IsSupersetOf({"DestinationChosen 0 " + taken,
+                                         "DestinationChosen 0 " + (dir / "data_002.csv")}));
+    EXPECT_EQ(result.status, ResultStatus::Converted);
+    EXPECT_EQ(result.destination, dir / "data_003.csv");
+    EXPECT_EQ(result.records, 5u);
     EXPECT_EQ(ReadFile(dir / "data_002.csv"), "temp,,10000002,1\r\ntemp,,10000003,1\r\n");
 }
 

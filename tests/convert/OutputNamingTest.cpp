@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "convert/PathOps.h"
-#include "support/TestFiles.h"
+#include "fileio/PathOps.h"
+#include "testkit/TestFiles.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TokenizerFixtures.h"
-#include "bench/LogGenerator.h"
+#include "testkit/LogGenerator.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/LogGenerator.h"
 #include "devlog/TokenizerFixtures.h"
+#include "testkit/LogGenerator.h"
 
 namespace {
 

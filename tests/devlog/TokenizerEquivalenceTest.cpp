@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "bench/LogGenerator.h"
 #include "devlog/FindPrefix.h"
 #include "devlog/LogTokenizer.h"
 #include "devlog/PrefixTable.h"
-#include "devlog/ReferenceTokenizer.h"
 #include "devlog/TokenizerFixtures.h"
+#include "testkit/LogGenerator.h"
+#include "testkit/ReferenceTokenizer.h"
 
 namespace {
 

@@ -1,0 +1,62 @@
+#include "fileio/FileThread.h"
+
+#include <utility>
+
+FileThread::FileThread(Work work) : work_(std::move(work)), thread_([this] { Main(); }) {}
+
+FileThread::~FileThread() {
+    Stop();
+    {
+        std::lock_guard lock(mutex_);
+        exit_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void FileThread::Start(InputFile& input) {
+    {
+        std::lock_guard lock(mutex_);
+        input_ = &input;
+        busy_ = true;
+        stop_.store(false, std::memory_order_relaxed);
+        filled_ = 0;
+        emptied_ = 0;
+    }
+    changed_.notify_all();
+}
+
+void FileThread::Stop() noexcept {
+    std::unique_lock lock(mutex_);
+    if (input_ == nullptr) {
+        return;
+    }
+    stop_.store(true, std::memory_order_relaxed);
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !busy_; });
+    input_ = nullptr;
+}
+
+void FileThread::FillOne() {
+    {
+        std::lock_guard lock(mutex_);
+        ++filled_;
+    }
+    changed_.notify_all();
+}
+
+void FileThread::Main() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return exit_ || busy_; });
+        if (exit_) {
+            return;
+        }
+        InputFile& input = *input_;
+        lock.unlock();
+        work_(input);
+        lock.lock();
+        busy_ = false;
+        changed_.notify_all();
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "fileio/OsFile.h"
+#include "fileio/SpinWait.h"
+
+// A thread that works through one open file at a time for its owner and hands what it makes
+// over in the slots of a ring: Start gives it the file, Stop takes the file back at any point.
+// The work runs once per Start and returns soon after StopRequested() turns true. The owner keeps
+// this as its last member, so that the thread has ended before what the work uses goes.
+class FileThread {
+  public:
+    using Work = std::function<void(InputFile&)>;
+
+    explicit FileThread(Work work);
+    ~FileThread();
+    FileThread(const FileThread&) = delete;
+    FileThread& operator=(const FileThread&) = delete;
+
+    // Hands input over with an empty ring, and starts the work on it.
+    void Start(InputFile& input);
+    // Asks the work to end and waits until it has; the input is the owner's again.
+    void Stop() noexcept;
+    bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
+
+    // Slots filled by the work and emptied by the owner since Start; slot i of a ring of n
+    // slots is i % n.
+    std::size_t Filled() const { return filled_; }
+    std::size_t Emptied() const { return emptied_; }
+    std::size_t Used() const { return filled_ - emptied_; }
+    // The work's slot is full: wakes the owner if it waits.
+    void FillOne();
+    // The owner's slot is free again; wakes the work when wakeIf(Used()) holds.
+    template <typename WakeIf>
+    void EmptyOne(WakeIf wakeIf) {
+        bool wake = false;
+        {
+            std::lock_guard lock(mutex_);
+            ++emptied_;
+            wake = wakeIf(Used());
+        }
+        if (wake) {
+            changed_.notify_all();
+        }
+    }
+    void EmptyOne() {
+        EmptyOne([](std::size_t) { return true; });
+    }
+
+    // Waits until ready() holds, spinning for a while first: for a wait that is usually short.
+    template <typename Ready>
+    void WaitUntil(Ready ready) {
+        spin_wait::SpinUntil(ready);
+        SleepUntil(ready);
+    }
+    // Waits until ready() holds without spinning: for a wait that is usually long.
+    template <typename Ready>
+    void SleepUntil(Ready ready) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, ready);
+    }
+
+  private:
+    void Main();
+
+    Work work_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    InputFile* input_ = nullptr;  // from Start to Stop
+    bool busy_ = false;           // the work is running on input_
+    bool exit_ = false;
+    // Read by the work once per item: kept off the lines that the hand-over writes.
+    alignas(64) std::atomic<bool> stop_{false};
+    // Changed under mutex_, so that a sleeping side misses no change; read without it.
+    alignas(64) std::atomic<std::size_t> filled_{0};
+    std::atomic<std::size_t> emptied_{0};
+
+    std::thread thread_;
+};
+
+// Starts a reader that owns a FileThread on a file, and stops it when it leaves scope, however
+// the work with the file ends.
+template <typename Reader>
+class ReadingSession {
+  public:
+    ReadingSession(Reader& reader, InputFile& input) : reader_(reader) { reader_.Start(input); }
+    ~ReadingSession() { reader_.Stop(); }
+    ReadingSession(const ReadingSession&) = delete;
+    ReadingSession& operator=(const ReadingSession&) = delete;
+
+  private:
+    Reader& reader_;
+};

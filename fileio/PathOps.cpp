@@ -1,0 +1,43 @@
+#include "fileio/PathOps.h"
+
+#include <sys/stat.h>
+
+std::string WithTrailingSeparator(std::string_view path) {
+    std::string result(path);
+    if (!result.empty() && result.back() != PathSeparator) {
+        result.push_back(PathSeparator);
+    }
+    return result;
+}
+
+std::string RemoveFileSpec(std::string_view path) {
+    while (path.size() > 1 && path.back() == PathSeparator) {
+        path.remove_suffix(1);
+    }
+    const auto last = path.rfind(PathSeparator);
+    if (last == std::string_view::npos) {
+        return {};
+    }
+    if (last == 0) {
+        return std::string(1, PathSeparator);
+    }
+    return std::string(path.substr(0, last));
+}
+
+std::string_view FindFileName(std::string_view path) {
+    while (path.size() > 1 && path.back() == PathSeparator) {
+        path.remove_suffix(1);
+    }
+    const auto last = path.rfind(PathSeparator);
+    return last == std::string_view::npos ? path : path.substr(last + 1);
+}
+
+std::string_view RemoveExtension(std::string_view name) {
+    const auto dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+bool PathExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}

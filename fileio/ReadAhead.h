@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "fileio/FileError.h"
+#include "fileio/FileThread.h"
+#include "fileio/OsFile.h"
+
+// Reads a source on a thread of its own, some blocks ahead of the one thread that takes its
+// bytes, so that the system's copying of them runs beside that thread instead of on it. The taker
+// looks at the bytes where they stand (Peek) and moves on (Advance). The bytes and the failures
+// are those that InputFile::Read gives, up to the first read that finds the end of the file:
+// nothing follows that.
+class ReadAhead {
+  public:
+    // The most bytes one Peek shows, and the readable room after them.
+    static constexpr std::size_t MaxPeek = 4096;
+    static constexpr std::size_t PeekPadding = 64;
+
+    ReadAhead();
+
+    // Begins on input, open at its start, which belongs to the reader until Stop.
+    void Start(InputFile& input);
+    // The next `count` (at most MaxPeek) bytes, fewer only at the end of the file, followed by
+    // PeekPadding readable bytes of no meaning. They stay valid until the next Peek, Advance or
+    // Stop. Where a read of the bytes failed, the bytes before the failure and ReadError() set;
+    // every later Peek shows the same.
+    std::span<const std::uint8_t> Peek(std::size_t count);
+    // The failed read that the last Peek came to, or nullptr.
+    const FileError* ReadError() const {
+        return current_ != nullptr && current_->error ? &*current_->error : nullptr;
+    }
+    // Moves past `count` bytes of the last Peek.
+    void Advance(std::size_t count) { position_ += count; }
+    // Ends the reading ahead; the input is the caller's again.
+    void Stop() noexcept;
+
+    // Stops the reader when it leaves scope.
+    using Session = ReadingSession<ReadAhead>;
+
+  private:
+    // Blocks of the input's own read size, so that the file is read at the same offsets as
+    // without the thread and a failing read fails at the same place.
+    static constexpr std::size_t BlockSize = InputBufferSize;
+    static constexpr std::size_t BlockCount = 16;
+    // The thread sleeps on a full ring until this many blocks are free, so that it is woken
+    // once per that many blocks instead of once per block.
+    static constexpr std::size_t WakeAtFree = BlockCount / 2;
+
+    // A block's bytes start after room for the unread end of the block before, so that a Peek
+    // across the two shows one piece of memory.
+    static constexpr std::size_t CarryRoom = MaxPeek;
+
+    struct Block {
+        // Made when first filled, so that a short file costs no more than it uses.
+        std::unique_ptr<std::uint8_t[]> memory;
+        std::size_t size = 0;
+        bool last = false;               // empty at the end of the file, or the failed read
+        std::optional<FileError> error;  // the read after the block's bytes failed
+
+        std::uint8_t* Bytes() { return memory.get() + CarryRoom; }
+        std::size_t End() const { return CarryRoom + size; }
+    };
+
+    // Waits for the block after current_ and moves the unread bytes of current_ in front of it.
+    void NextBlock();
+    void ReadFile(InputFile& input);
+
+    std::unique_ptr<Block[]> blocks_;
+    // The taking side: the block it reads, and where in its memory the next byte stands.
+    Block* current_ = nullptr;
+    std::size_t position_ = 0;
+    FileThread thread_;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "fileio/FileError.h"
+
+// The sentence shown for a file error (UTF-8). An open or create failure names the file in the
+// sentence; a read, write or close failure is prefixed with the path and " : ". The cause in
+// parentheses is the system's text for the error number.
+std::string FileErrorText(const FileError& error);
+
+// The system's own text for an error number.
+std::string SystemErrorText(int code);
