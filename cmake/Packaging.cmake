@@ -42,18 +42,20 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${TAVIK_GENERATED}/chang
         DESTINATION ${TAVIK_DOC_DIR})
 
 # The Python module installs itself into Debian's dist-packages (an absolute folder); the
-# package then needs the interpreter it was built for and NumPy.
-set(TAVIK_PACKAGE_DEPENDS qt6-translations-l10n)
-foreach(target tavik_python tavik_python_core)
-    if(TARGET ${target})
-        set(python_next "${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}")
-        math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
-        list(APPEND TAVIK_PACKAGE_DEPENDS
-             "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~)"
-             "python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor})" python3-numpy)
-        break()
-    endif()
-endforeach()
+# package then needs the interpreter it was built for and NumPy. find_package's results in
+# python/ stay in that folder's scope, so the version is asked for here again.
+set(TAVIK_PACKAGE_DEPENDS)
+if(TARGET TavikConverter)
+    # Qt's own Japanese texts for the standard buttons and file dialogs.
+    list(APPEND TAVIK_PACKAGE_DEPENDS qt6-translations-l10n)
+endif()
+if(TARGET tavik_python OR TARGET tavik_python_core)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
+    list(APPEND TAVIK_PACKAGE_DEPENDS
+         "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~)"
+         "python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor})" python3-numpy)
+endif()
 list(JOIN TAVIK_PACKAGE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 
 set(CPACK_GENERATOR DEB)

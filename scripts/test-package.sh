@@ -3,6 +3,7 @@
 # Debian 12 root; starts every program in it; then checks the package with lintian and its
 # metadata with appstreamcli and desktop-file-validate. Where the machine allows no such root
 # (not root, no debootstrap, no mirror) it says why it skips and exits 0.
+#   scripts/test-package.sh [BUILD_DIR [CMAKE_OPTION...]]    (as scripts/package.sh)
 #
 # The Debian 12 minbase root is made once with debootstrap and kept, with the packages apt
 # downloads, in .cache/install-test (git-ignored; TAVIK_INSTALL_TEST_CACHE moves it); every run
@@ -45,7 +46,8 @@ fi
 rm -f "$probe"
 
 echo "-- building the package"
-deb=$("$root/scripts/package.sh" 2>"$cache.build.log" | tail -n 1) ||
+mkdir -p "$cache"
+deb=$("$root/scripts/package.sh" "$@" 2>"$cache.build.log" | tail -n 1) ||
     { cat "$cache.build.log" >&2; fail "the package did not build"; }
 rm -f "$cache.build.log"
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, $(dpkg-deb -f "$deb" Installed-Size) KiB installed"
@@ -90,6 +92,10 @@ else
     echo "import tavik: not in this package (built without the Python module)"
 fi
 # The window, offscreen: still running after a second means it started.
+if ! command -v TavikConverter >/dev/null; then
+    echo "TavikConverter: not in this package (built without the window)"
+    exit 0
+fi
 status=0
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp timeout 1 TavikConverter >/root/window.log 2>&1 || status=\$?
 if [ "\$status" != 124 ]; then
@@ -127,12 +133,17 @@ grep -v 'running with root privileges' <<<"$report" || echo "lintian: nothing to
 
 echo "-- appstreamcli, desktop-file-validate"
 dpkg-deb -x "$deb" "$run/content"
-metainfo=$(find "$run/content/usr/share/metainfo" -name '*.xml')
-appstream=$(appstreamcli validate --no-net "$metainfo" 2>&1 || true)
-echo "$appstream"
-! grep -q '^E:' <<<"$appstream" || fail "appstreamcli reports errors"
-for desktop in "$run"/content/usr/share/applications/*.desktop; do
-    desktop-file-validate "$desktop" || fail "desktop-file-validate reports errors"
+# Warnings are shown; only errors fail. The one expected warning, cid-desktopapp-is-not-rdns,
+# stays until the project has a domain of its own for a reverse-DNS component id.
+for metainfo in "$run"/content/usr/share/metainfo/*.xml; do
+    [[ -e $metainfo ]] || { echo "appstreamcli: no metainfo in this package"; break; }
+    appstream=$(appstreamcli validate --no-net "$metainfo" 2>&1 || true)
+    echo "$appstream"
+    ! grep -q '^E:' <<<"$appstream" || fail "appstreamcli reports errors"
 done
-echo "desktop-file-validate: no error"
+for desktop in "$run"/content/usr/share/applications/*.desktop; do
+    [[ -e $desktop ]] || { echo "desktop-file-validate: no desktop entry in this package"; break; }
+    desktop-file-validate "$desktop" || fail "desktop-file-validate reports errors"
+    echo "desktop-file-validate $(basename "$desktop"): no error"
+done
 echo "test-package: passed in $((SECONDS - started)) s"
