@@ -1,18 +1,20 @@
-// Micro-benchmarks of the two hot paths of a conversion: the tokenizer over 1024-byte chunks, as
-// the job feeds it, and the formatting of one output line per record.
+// Micro-benchmarks of the two hot paths of a conversion: the decoder over 1024-byte windows, as
+// the job's reader steps it, and the formatting of one output line per record.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
-#include "bench/LogGenerator.h"
-#include "convert/OutputLine.h"
-#include "convert/VantrelWriter.h"
-#include "csv/CsvWriter.h"
+#include "devlog/LogDecoder.h"
 #include "devlog/LogTokenizer.h"
+#include "formats/CsvWriter.h"
+#include "formats/OutputLine.h"
+#include "formats/VantrelWriter.h"
+#include "testkit/LogGenerator.h"
 
 namespace {
 
@@ -34,28 +36,22 @@ PaddedLog MakePaddedLog(LogProfile profile, std::uint64_t size) {
     return log;
 }
 
-// Feeds the whole log through TokenizeInPlace exactly as the conversion job does: each call sees
-// the bytes the last one left, followed by as many new bytes as fill the 1024-byte buffer, and
-// after the end the calls go on while they consume bytes. Calls visit(records, count) after
-// each call.
+// Decodes the whole log as the job's reader does: a LogDecoder steps over the bytes where they
+// stand, each window the bytes the last step left followed by as many new ones as fill it.
+// Calls visit(records) after each step.
 template <typename Visit>
 void TokenizeLog(const PaddedLog& log, Visit visit) {
     RecordArray records{};
-    std::uint32_t skippedRecords = 0;
-    std::uint64_t skippedBytes = 0;
+    LogDecoder decoder;
     std::size_t position = 0;
-    std::int32_t carried = 0;
     for (;;) {
-        const auto length = static_cast<std::int32_t>(
-            std::min(static_cast<std::size_t>(ReadBufferSize), log.size - position));
-        std::int32_t consumed = 0;
-        const int count = TokenizeInPlace(log.bytes.data() + position, length, consumed, records,
-                                          skippedRecords, skippedBytes);
-        visit(records, count);
-        const bool nothingRead = length == carried;
-        position += static_cast<std::size_t>(consumed);
-        carried = length - consumed;
-        if (nothingRead && (carried == 0 || consumed == 0)) {
+        const std::size_t length =
+            std::min(static_cast<std::size_t>(LogDecoder::WindowSize), log.size - position);
+        const DecodedChunk chunk = decoder.Step(
+            std::span<const std::uint8_t>(log.bytes.data() + position, length), records);
+        visit(chunk.records);
+        position += static_cast<std::size_t>(chunk.consumed);
+        if (chunk.last) {
             return;
         }
     }
@@ -65,9 +61,9 @@ void TokenizeProfile(benchmark::State& state, LogProfile profile) {
     const PaddedLog log = MakePaddedLog(profile, TokenizerLogBytes);
     std::uint64_t records = 0;
     for (auto _ : state) {
-        TokenizeLog(log, [&](const RecordArray& array, int count) {
-            benchmark::DoNotOptimize(array.data());
-            records += static_cast<std::uint64_t>(count);
+        TokenizeLog(log, [&](std::span<const SampleRecord> chunk) {
+            benchmark::DoNotOptimize(chunk.data());
+            records += chunk.size();
         });
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size));
@@ -80,8 +76,8 @@ const std::vector<SampleRecord>& MixedRecords() {
     static const std::vector<SampleRecord> records = [] {
         std::vector<SampleRecord> all;
         TokenizeLog(MakePaddedLog(LogProfile::Mixed, FormatterLogBytes),
-                    [&](const RecordArray& array, int count) {
-                        all.insert(all.end(), array.begin(), array.begin() + count);
+                    [&](std::span<const SampleRecord> chunk) {
+                        all.insert(all.end(), chunk.begin(), chunk.end());
                     });
         return all;
     }();

@@ -7,7 +7,9 @@
 #
 # Logs go to $TAVIK_BENCH_DATA (default bench/data, ignored by git) and are re-used while the
 # generator still makes the same bytes. The build goes to $TAVIK_BENCH_BUILD (default build-bench).
-# $TAVIK_BENCH_CONVERT times another tavik-convert binary instead, e.g. an older build.
+# $TAVIK_BENCH_CONVERT times another tavik-convert binary instead, e.g. an older build;
+# $TAVIK_BENCH_BASELINE times one beside it in the same rounds (cases vantrel-base, csv-base,
+# csv-split-base), so that a change is set against the build before it on the same load.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVIK_BENCH_BUILD:-$root/build-bench}
@@ -24,7 +26,7 @@ goal_log_large=1G
 goal_log_small=256M
 
 usage() {
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 }
 while (($#)); do
@@ -41,8 +43,7 @@ while (($#)); do
 done
 
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIK_BENCH=ON \
-    -DTAVIK_GUI=OFF -DTAVIK_TESTS=OFF >/dev/null
+(cd "$root" && cmake --preset bench -B "$build" >/dev/null)
 cmake --build "$build" -j "$(nproc)" --target tavik-convert gen_devlog tavik_microbench
 convert_bin=${TAVIK_BENCH_CONVERT:-$build/cli/tavik-convert}
 mkdir -p "$data"
@@ -63,7 +64,7 @@ bytes_of() { # 256M -> 268435456
 # from its start whatever its size, so a short sample shows a changed generator.
 made_by_this_generator() { # log profile size
     [[ -f $1 && $(stat -c %s "$1") == "$(bytes_of "$3")" ]] || return 1
-    "$build/bench/gen_devlog" --profile "$2" --size 64K --seed "$seed" -o "$scratch/sample" 2>/dev/null
+    "$build/tools/gen_devlog" --profile "$2" --size 64K --seed "$seed" -o "$scratch/sample" 2>/dev/null
     cmp -s -n 32768 "$scratch/sample" "$1"
 }
 
@@ -102,6 +103,8 @@ remove_outputs() {
 }
 
 cases=(copy vantrel csv csv-split)
+baseline_bin=${TAVIK_BENCH_BASELINE:-}
+[[ -z $baseline_bin ]] || cases+=(vantrel-base csv-base csv-split-base)
 run_case() { # case log stem
     local log=$2 stem=$3
     # Nothing dirty may be left to write back while a case runs: the system would write it
@@ -113,6 +116,10 @@ run_case() { # case log stem
         vantrel) measure "$scratch/$stem.$1" "$convert_bin" "$log" ;;
         csv) measure "$scratch/$stem.$1" "$convert_bin" -f csv -t time "$log" ;;
         csv-split) measure "$scratch/$stem.$1" "$convert_bin" -f csv -t time -s "$row_limit" "$log" ;;
+        vantrel-base) measure "$scratch/$stem.$1" "$baseline_bin" "$log" ;;
+        csv-base) measure "$scratch/$stem.$1" "$baseline_bin" -f csv -t time "$log" ;;
+        csv-split-base)
+            measure "$scratch/$stem.$1" "$baseline_bin" -f csv -t time -s "$row_limit" "$log" ;;
     esac
     remove_outputs "$stem"
 }
@@ -133,7 +140,7 @@ if ((convert)); then
         for size in "${sizes[@]}"; do
             log=$data/$profile-$size.log
             if ! made_by_this_generator "$log" "$profile" "$size"; then
-                "$build/bench/gen_devlog" --profile "$profile" --size "$size" --seed "$seed" \
+                "$build/tools/gen_devlog" --profile "$profile" --size "$size" --seed "$seed" \
                     -o "$log.part"
                 mv "$log.part" "$log"
             fi

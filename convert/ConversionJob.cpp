@@ -83,6 +83,9 @@ void JobRun::Run() {
             return;
         }
         std::optional<std::string> source = events_.NextSource();
+        if (Closing()) {
+            return;  // the front end closed while it answered
+        }
         if (!source || flags_.m_bAbort) {
             break;
         }

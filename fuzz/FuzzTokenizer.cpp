@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes to Tokenize through the conversion job's chunk loop, with chunk sizes
-// taken from the input, and checks what every call and the whole stream must satisfy. The same
-// log then goes, as a file, through the job's own reader (TokenizingReader), which reads whole
-// chunks: both must give the same result.
+// Feeds arbitrary bytes to a LogDecoder in pieces whose sizes are taken from the input, and
+// checks what every step and the whole stream must satisfy, each step also against Tokenize,
+// TokenizeInPlace and the reference tokenizer on the same window. The same log then goes, as a
+// file, through the job's own reader (TokenizingReader), which reads whole windows: both must
+// give the same result.
 //
 // Input: byte 0 gives the number k (1 to 8) of chunk sizes that follow; the next k bytes are
 // the sizes, used in turn for the reads; everything after them is the device log.
@@ -31,11 +32,12 @@
 #include <string>
 #include <vector>
 
-#include "convert/OsFile.h"
 #include "convert/TokenizingReader.h"
+#include "devlog/LogDecoder.h"
 #include "devlog/LogTokenizer.h"
 #include "devlog/PrefixTable.h"
-#include "devlog/ReferenceTokenizer.h"
+#include "fileio/OsFile.h"
+#include "testkit/ReferenceTokenizer.h"
 
 namespace {
 
@@ -90,14 +92,15 @@ StreamResult ThroughJobReader(std::span<const std::uint8_t> log, std::size_t& ca
     std::size_t bytesRead = 0;
     const TokenizingReader::Session session(reader, input);
     for (;;) {
-        const TokenizedChunk& chunk = reader.Next();
-        Check(chunk.records.size() <= MaxRecordsPerCall, "record count out of range");
-        result.records.insert(result.records.end(), chunk.records.begin(), chunk.records.end());
-        result.skippedRecords = chunk.skippedRecords;
-        result.skippedBytes = chunk.skippedBytes;
-        bytesRead += chunk.bytesRead;
-        carried = static_cast<std::size_t>(chunk.carried);
-        if (chunk.last) {
+        const DecodedChunk* chunk = reader.Next();
+        Check(chunk != nullptr, "the job's reader failed to read the log");
+        Check(chunk->records.size() <= MaxRecordsPerCall, "record count out of range");
+        result.records.insert(result.records.end(), chunk->records.begin(), chunk->records.end());
+        result.skippedRecords = chunk->skippedRecords;
+        result.skippedBytes = chunk->skippedBytes;
+        bytesRead += chunk->newBytes;
+        carried = static_cast<std::size_t>(chunk->carried);
+        if (chunk->last) {
             break;
         }
     }
@@ -110,119 +113,143 @@ void RemoveFolder() {
     std::filesystem::remove_all(g_folder, ignored);
 }
 
-// One file's worth of reads and calls, as the job makes them; every call is checked against the
-// call's own input and against the reference tokenizer on the same input.
+// The log fed to a LogDecoder in pieces of the sizes the input gives, each piece followed by a
+// Flush, as a source whose reads come short; every step is checked against its own window and
+// against Tokenize and the reference tokenizer on the same window. A window is always the
+// log's bytes from the first one not yet consumed, so each is found in the log itself.
 class ChunkedStream {
   public:
     ChunkedStream(std::span<const std::uint8_t> log, std::span<const std::uint8_t> chunkSizes)
         : log_(log), chunkSizes_(chunkSizes) {}
 
     StreamResult Run() {
-        for (std::size_t read = 0;; ++read) {
+        const auto onChunk = [this](const DecodedChunk& chunk) { Check(chunk); };
+        for (std::size_t read = 0, fed = 0; fed < log_.size(); ++read) {
             const std::size_t wanted = chunkSizes_.empty()
-                                           ? static_cast<std::size_t>(ReadBufferSize - carried_)
+                                           ? static_cast<std::size_t>(ReadBufferSize)
                                            : ChunkSize(chunkSizes_[read % chunkSizes_.size()]);
-            const std::size_t n =
-                std::min({wanted, static_cast<std::size_t>(ReadBufferSize - carried_),
-                          log_.size() - position_});
-            // The job takes a read of 0 bytes for the end of the file.
-            Check(n > 0 || position_ == log_.size(), "a full buffer stalled before the end");
-            std::memcpy(buffer_.data() + carried_, log_.data() + position_, n);
-            position_ += n;
-            carried_ += static_cast<std::int32_t>(n);
-            std::int32_t given = carried_;
-            Call();
-            if (n == 0) {
-                while (carried_ > 0 && carried_ < given) {
-                    given = carried_;
-                    Call();
-                }
-                break;
-            }
+            const std::size_t n = std::min(wanted, log_.size() - fed);
+            decoder_.Feed(log_.subspan(fed, n), onChunk);
+            fed += n;
+            decoder_.Flush(onChunk);
         }
-        result_.leftOver.assign(buffer_.begin(), buffer_.begin() + carried_);
+        decoder_.Finish(onChunk);
+        ::Check(decoder_.Done(), "the decoder did not finish");
+        const auto carried = static_cast<std::size_t>(decoder_.Carried());
+        result_.leftOver.assign(log_.end() - static_cast<std::ptrdiff_t>(carried), log_.end());
+        result_.skippedRecords = decoder_.SkippedRecords();
+        result_.skippedBytes = decoder_.SkippedBytes();
         return std::move(result_);
     }
 
   private:
-    // Small sizes often, whole-buffer sizes too: 1 to 128, then steps of 8 up to 1017.
+    // Small sizes often, whole-window sizes too: 1 to 128, then steps of 8 up to 1017.
     static std::size_t ChunkSize(std::uint8_t code) {
         return code < 128 ? 1u + code : 1u + (code - 128u) * 8u;
     }
 
-    void Call() {
-        const std::int32_t given = carried_;
-        std::copy_n(buffer_.begin(), given, before_.begin());
-        const std::uint32_t skippedRecordsBefore = result_.skippedRecords;
-        const std::uint64_t skippedBytesBefore = result_.skippedBytes;
-
-        // Poisoned past the valid bytes: any read there is reported, though the buffer is larger.
-        ASAN_POISON_MEMORY_REGION(buffer_.data() + given, buffer_.size() - given);
-        const int count = Tokenize(buffer_.data(), carried_, records_, result_.skippedRecords,
-                                   result_.skippedBytes);
-        ASAN_UNPOISON_MEMORY_REGION(buffer_.data(), buffer_.size());
-
-        Check(count >= 0 && count <= MaxRecordsPerCall, "record count out of range");
-        Check(carried_ >= 0 && carried_ <= given, "more bytes carried than given");
-        Check(std::equal(buffer_.begin(), buffer_.begin() + carried_,
-                         before_.begin() + (given - carried_)),
-              "the carried bytes are not the tail of the bytes given");
-        Check(result_.skippedRecords >= skippedRecordsBefore, "skippedRecords shrank");
-        Check(result_.skippedBytes >= skippedBytesBefore, "skippedBytes shrank");
-
-        const std::int64_t consumed = given - carried_;
-        const std::uint64_t skippedBytes = result_.skippedBytes - skippedBytesBefore;
-        const std::uint32_t skippedRecords = result_.skippedRecords - skippedRecordsBefore;
+    void Check(const DecodedChunk& chunk) {
+        const std::int32_t given = chunk.consumed + chunk.carried;
+        ::Check(chunk.consumed >= 0 && chunk.carried >= 0 && given <= ReadBufferSize,
+                "a window out of range");
+        ::Check(
+            static_cast<std::size_t>(given) == static_cast<std::size_t>(carried_) + chunk.newBytes,
+            "a window is not the carried bytes and the new ones");
+        ::Check(consumed_ + static_cast<std::size_t>(given) <= log_.size(),
+                "a window past the end of the log");
+        // The decoder counts on this: a full window that gave up nothing would never move on.
+        ::Check(given < ReadBufferSize || chunk.consumed > 0, "a full window stalled");
+        const std::span<const std::uint8_t> window =
+            log_.subspan(consumed_, static_cast<std::size_t>(given));
+        const std::int32_t count = static_cast<std::int32_t>(chunk.records.size());
+        ::Check(count <= MaxRecordsPerCall, "record count out of range");
+        ::Check(chunk.skippedRecords >= skippedRecords_, "skippedRecords shrank");
+        ::Check(chunk.skippedBytes >= skippedBytes_, "skippedBytes shrank");
+        const std::uint64_t skippedBytes = chunk.skippedBytes - skippedBytes_;
+        const std::uint32_t skippedRecords = chunk.skippedRecords - skippedRecords_;
         // Every consumed byte is either counted as skipped or belongs to a returned record.
-        Check(skippedBytes <= static_cast<std::uint64_t>(consumed), "more bytes skipped than used");
-        const auto inRecords = consumed - static_cast<std::int64_t>(skippedBytes);
-        Check(inRecords >= std::int64_t{ShortestRecord} * count &&
-                  inRecords <= std::int64_t{LongestRecord} * count,
-              "the bytes used do not add up to the records and the skipped bytes");
+        ::Check(skippedBytes <= static_cast<std::uint64_t>(chunk.consumed),
+                "more bytes skipped than used");
+        const auto inRecords = chunk.consumed - static_cast<std::int64_t>(skippedBytes);
+        ::Check(inRecords >= std::int64_t{ShortestRecord} * count &&
+                    inRecords <= std::int64_t{LongestRecord} * count,
+                "the bytes used do not add up to the records and the skipped bytes");
         // Each skipped record is counted with one skipped byte.
-        Check(skippedRecords <= skippedBytes, "a skipped record without its skipped byte");
-
-        for (int i = 0; i < count; ++i) {
-            const SampleRecord& record = records_[i];
-            Check(IsSampleKind(record.kind), "a record of no sample kind");
-            Check(record.valueCount == ValueCountOf(record.kind), "a wrong value count");
+        ::Check(skippedRecords <= skippedBytes, "a skipped record without its skipped byte");
+        for (const SampleRecord& record : chunk.records) {
+            ::Check(IsSampleKind(record.kind), "a record of no sample kind");
+            ::Check(record.valueCount == ValueCountOf(record.kind), "a wrong value count");
             result_.records.push_back(record);
         }
 
-        // Before the reference call, which moves the bytes given.
-        CompareInPlace(given, count, skippedRecords, skippedBytes);
-        CompareWithReference(given, count, skippedRecords, skippedBytes);
+        std::copy(window.begin(), window.end(), before_.begin());
+        CompareWithTokenize(chunk, given, skippedRecords, skippedBytes);
+        CompareWithReference(chunk, given, skippedRecords, skippedBytes);
+        CompareInPlace(chunk, given, skippedRecords, skippedBytes);
+
+        consumed_ += static_cast<std::size_t>(chunk.consumed);
+        carried_ = chunk.carried;
+        skippedRecords_ = chunk.skippedRecords;
+        skippedBytes_ = chunk.skippedBytes;
     }
 
-    void CompareWithReference(std::int32_t given, int count, std::uint32_t skippedRecords,
-                              std::uint64_t skippedBytes) {
+    // Tokenize, which moves the carried bytes to the buffer's start, on the same window with
+    // nothing readable past it.
+    void CompareWithTokenize(const DecodedChunk& chunk, std::int32_t given,
+                             std::uint32_t skippedRecords, std::uint64_t skippedBytes) {
+        std::copy_n(before_.begin(), given, buffer_.begin());
+        std::int32_t length = given;
+        std::uint32_t ownSkippedRecords = 0;
+        std::uint64_t ownSkippedBytes = 0;
+        ASAN_POISON_MEMORY_REGION(buffer_.data() + given, buffer_.size() - given);
+        const int count =
+            Tokenize(buffer_.data(), length, records_, ownSkippedRecords, ownSkippedBytes);
+        ASAN_UNPOISON_MEMORY_REGION(buffer_.data(), buffer_.size());
+        ::Check(count == static_cast<int>(chunk.records.size()) && length == chunk.carried &&
+                    ownSkippedRecords == skippedRecords && ownSkippedBytes == skippedBytes,
+                "Tokenize's counts differ from the decoder's");
+        ::Check(std::equal(buffer_.begin(), buffer_.begin() + length,
+                           before_.begin() + (given - length)),
+                "the carried bytes are not the tail of the bytes given");
+        for (int i = 0; i < count; ++i) {
+            ::Check(SameRecord(records_[i], chunk.records[static_cast<std::size_t>(i)]),
+                    "a record of Tokenize differs from the decoder's");
+        }
+    }
+
+    void CompareWithReference(const DecodedChunk& chunk, std::int32_t given,
+                              std::uint32_t skippedRecords, std::uint64_t skippedBytes) {
+        std::copy_n(before_.begin(), given, reference_.begin());
+        const int count = static_cast<int>(chunk.records.size());
         std::int32_t length = given;
         std::uint32_t referenceSkippedRecords = 0;
         std::uint64_t referenceSkippedBytes = 0;
-        ASAN_POISON_MEMORY_REGION(before_.data() + given, before_.size() - given);
+        ASAN_POISON_MEMORY_REGION(reference_.data() + given, reference_.size() - given);
         const int referenceCount =
-            reference::Tokenize(before_.data(), length, referenceRecords_, referenceSkippedRecords,
-                                referenceSkippedBytes);
-        ASAN_UNPOISON_MEMORY_REGION(before_.data(), before_.size());
-        Check(referenceCount == count, "record count differs from the reference");
-        Check(length == carried_, "carried bytes differ from the reference");
-        Check(referenceSkippedRecords == skippedRecords,
-              "skippedRecords differs from the reference");
-        Check(referenceSkippedBytes == skippedBytes, "skippedBytes differs from the reference");
+            reference::Tokenize(reference_.data(), length, referenceRecords_,
+                                referenceSkippedRecords, referenceSkippedBytes);
+        ASAN_UNPOISON_MEMORY_REGION(reference_.data(), reference_.size());
+        ::Check(referenceCount == count, "record count differs from the reference");
+        ::Check(length == chunk.carried, "carried bytes differ from the reference");
+        ::Check(referenceSkippedRecords == skippedRecords,
+                "skippedRecords differs from the reference");
+        ::Check(referenceSkippedBytes == skippedBytes, "skippedBytes differs from the reference");
         for (int i = 0; i < count; ++i) {
-            Check(SameRecord(records_[i], referenceRecords_[i]),
-                  "a record differs from the reference");
+            ::Check(SameRecord(chunk.records[static_cast<std::size_t>(i)], referenceRecords_[i]),
+                    "a record differs from the reference");
         }
     }
 
     // The job's form of the call, on the bytes where they stand, with the log's next bytes (as
     // the job's reading leaves them) in the room after them, must give the same results; reads
     // past that room are reported.
-    void CompareInPlace(std::int32_t given, int count, std::uint32_t skippedRecords,
+    void CompareInPlace(const DecodedChunk& chunk, std::int32_t given, std::uint32_t skippedRecords,
                         std::uint64_t skippedBytes) {
+        const int count = static_cast<int>(chunk.records.size());
         std::copy_n(before_.begin(), given, padded_.begin());
-        const std::size_t next = std::min<std::size_t>(TokenizePadding, log_.size() - position_);
-        std::copy_n(log_.begin() + static_cast<std::ptrdiff_t>(position_), next,
+        const std::size_t windowEnd = consumed_ + static_cast<std::size_t>(given);
+        const std::size_t next = std::min<std::size_t>(TokenizePadding, log_.size() - windowEnd);
+        std::copy_n(log_.begin() + static_cast<std::ptrdiff_t>(windowEnd), next,
                     padded_.begin() + given);
         std::fill_n(padded_.begin() + given + static_cast<std::ptrdiff_t>(next),
                     TokenizePadding - static_cast<std::int32_t>(next), std::uint8_t{0x0A});
@@ -234,22 +261,27 @@ class ChunkedStream {
         const int inPlaceCount = TokenizeInPlace(padded_.data(), given, consumed, inPlaceRecords_,
                                                  inPlaceSkippedRecords, inPlaceSkippedBytes);
         ASAN_UNPOISON_MEMORY_REGION(padded_.data(), padded_.size());
-        Check(inPlaceCount == count && given - consumed == carried_ &&
-                  inPlaceSkippedRecords == skippedRecords && inPlaceSkippedBytes == skippedBytes,
-              "the in-place call's counts differ");
-        Check(std::equal(padded_.begin(), padded_.begin() + given, before_.begin()),
-              "the in-place call changed its input");
+        ::Check(inPlaceCount == count && given - consumed == chunk.carried &&
+                    inPlaceSkippedRecords == skippedRecords && inPlaceSkippedBytes == skippedBytes,
+                "the in-place call's counts differ");
+        ::Check(std::equal(padded_.begin(), padded_.begin() + given, before_.begin()),
+                "the in-place call changed its input");
         for (int i = 0; i < count; ++i) {
-            Check(SameRecord(inPlaceRecords_[i], records_[i]), "an in-place call's record differs");
+            ::Check(SameRecord(inPlaceRecords_[i], chunk.records[static_cast<std::size_t>(i)]),
+                    "an in-place call's record differs");
         }
     }
 
     std::span<const std::uint8_t> log_;
     std::span<const std::uint8_t> chunkSizes_;
-    std::size_t position_ = 0;
-    std::array<std::uint8_t, ReadBufferSize> buffer_{};
-    std::array<std::uint8_t, ReadBufferSize> before_{};  // the bytes given to the call in hand
+    LogDecoder decoder_;
+    std::size_t consumed_ = 0;  // bytes of the log that the steps so far consumed
     std::int32_t carried_ = 0;
+    std::uint32_t skippedRecords_ = 0;
+    std::uint64_t skippedBytes_ = 0;
+    std::array<std::uint8_t, ReadBufferSize> before_{};  // the window of the step in hand
+    std::array<std::uint8_t, ReadBufferSize> buffer_{};
+    std::array<std::uint8_t, ReadBufferSize> reference_{};
     RecordArray records_{};
     RecordArray referenceRecords_{};
     std::array<std::uint8_t, ReadBufferSize + TokenizePadding> padded_{};

@@ -16,19 +16,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "convert/JobWindows.h"
-#include "convert/OsFile.h"
-#include "convert/OutputNaming.h"
-#include "convert/OutputTarget.h"
-#include "convert/VantrelWriter.h"
-#include "csv/CsvWriter.h"
+#include "convert/JobEvents.h"
+#include "convert/OutputPieces.h"
+#include "devlog/LogDecoder.h"
 #include "devlog/LogTokenizer.h"
 #include "devlog/PrefixTable.h"
+#include "fileio/OsFile.h"
+#include "formats/CsvWriter.h"
+#include "formats/VantrelWriter.h"
 
 namespace {
 
@@ -44,33 +45,14 @@ void Check(bool condition, const char* what, std::string_view detail = {}) {
     }
 }
 
-// The writers' view of the windows: nothing to show, only the pieces to remember.
-class QuietWindows : public JobWindows {
+// The pieces' front end: nothing to show, only the pieces to remember.
+class QuietEvents : public JobEvents {
   public:
     std::vector<std::string> pieces;
 
     RunFlags& Flags() override { return flags_; }
-    bool IsChosenFolderMode() override { return false; }
-    std::string ChosenFolderText() override { return {}; }
-    std::uint32_t CsvRowLimit() override { return 0; }
-    CsvTimeStyle CsvTime() override { return CsvTimeStyle::TimeOfDay; }
-    void UpdateControlStates() override {}
-    void PostConversionState() override {}
-    void SetSourceLabel(std::string_view) override {}
-    void SetDestinationLabel(std::string_view) override {}
-    void SetFilesRange(int) override {}
-    void SetFilesPosition(int) override {}
-    void SetBytesPosition(int) override {}
-    void ShowProgress(bool) override {}
-    int ConvertListCount() override { return 0; }
-    std::string ConvertListHead() override { return {}; }
-    void RemoveConvertListHead() override {}
-    int ResultRowCount() override { return 0; }
-    void InsertResultRow(int) override {}
-    void SetResultCell(int, int, std::string_view) override {}
-    void ShowError(std::string_view message) override { Fail("error box", message); }
-    void Pause(int) override {}
-    void OutputCreated(int, std::string_view path) override { pieces.emplace_back(path); }
+    std::optional<std::string> NextSource() override { return std::nullopt; }
+    void OutputCreated(int, const std::string& path) override { pieces.push_back(path); }
 
   private:
     RunFlags flags_;
@@ -93,34 +75,17 @@ void EmptyFolder() {
     }
 }
 
-// The records of each Tokenize call, read as the job reads.
+// The records of each decoding step of the whole log.
 std::vector<std::vector<SampleRecord>> Decode(std::span<const std::uint8_t> log) {
     std::vector<std::vector<SampleRecord>> chunks;
-    std::array<std::uint8_t, ReadBufferSize> buffer{};
-    RecordArray records{};
-    std::int32_t carried = 0;
-    std::uint32_t skippedRecords = 0;
-    std::uint64_t skippedBytes = 0;
-    std::size_t position = 0;
-    for (;;) {
-        const std::size_t n =
-            std::min(static_cast<std::size_t>(ReadBufferSize - carried), log.size() - position);
-        std::copy_n(log.begin() + static_cast<std::ptrdiff_t>(position), n,
-                    buffer.begin() + carried);
-        position += n;
-        carried += static_cast<std::int32_t>(n);
-        std::int32_t given = carried;
-        int count = Tokenize(buffer.data(), carried, records, skippedRecords, skippedBytes);
-        chunks.emplace_back(records.begin(), records.begin() + count);
-        if (n == 0) {
-            while (carried > 0 && carried < given) {
-                given = carried;
-                count = Tokenize(buffer.data(), carried, records, skippedRecords, skippedBytes);
-                chunks.emplace_back(records.begin(), records.begin() + count);
-            }
-            return chunks;
-        }
-    }
+    const auto keep = [&](const DecodedChunk& chunk) {
+        chunks.emplace_back(chunk.records.begin(), chunk.records.end());
+    };
+    static LogDecoder decoder;  // large: one for every input
+    decoder.Reset();
+    decoder.Feed(log, keep);
+    decoder.Finish(keep);
+    return chunks;
 }
 
 // Reads a strict decimal number from the front of text: digits without a needless leading zero,
@@ -215,12 +180,13 @@ void CheckVantrel(const std::vector<std::vector<SampleRecord>>& chunks,
     OutputFile file;
     FileError error;
     Check(file.Create(path, error), "cannot create", path);
+    OutputSink sink(file);
     std::uint64_t written = 0;
     for (const auto& chunk : chunks) {
-        VantrelWriter::WriteRecords(file, chunk, written);
+        VantrelWriter::WriteRecords(sink, chunk, written);
         written += chunk.size();
     }
-    file.Close();
+    Check(file.Close(), "cannot write", path);
     const std::string content = ReadWhole(path);
     if (all.empty()) {
         Check(content.empty(), "a Vantrel file without records is not empty");
@@ -294,39 +260,35 @@ bool CsvLineMatches(std::string_view line, const SampleRecord& record, CsvTimeSt
 
 void CheckCsv(const std::vector<std::vector<SampleRecord>>& chunks,
               const std::vector<SampleRecord>& all, CsvTimeStyle style, std::uint32_t rowLimit) {
-    QuietWindows windows;
-    OutputTarget target;
-    target.sourcePath = g_folder + "log.bin";
-    target.folder = g_folder;
-    target.extension = "csv";
-    target.path = MakeUniqueOutputPath(target.sourcePath, target.folder, target.extension);
-    FileError error;
-    Check(CreateOutput(target, windows, error), "cannot create", target.path);
-    CsvWriter writer(windows, CsvOptions{style, rowLimit});
-    writer.StartFile(target);
+    QuietEvents events;
+    OutputPieces outputs(events);
+    outputs.Begin(0, g_folder + "log.bin", g_folder, "csv");
+    Check(outputs.CreateCurrent(), "cannot create", outputs.Path());
+    CsvWriter writer(CsvOptions{rowLimit, style});
+    writer.StartFile();
     for (const auto& chunk : chunks) {
-        Check(writer.WriteRecords(chunk), "a piece could not be created", target.path);
+        Check(writer.WriteRecords(outputs, chunk), "a piece could not be created", outputs.Path());
     }
-    target.file.Close();
+    Check(outputs.File().Close(), "cannot write", outputs.Path());
 
     const std::size_t pieceCount = all.empty() ? 1 : (all.size() + rowLimit - 1) / rowLimit;
-    Check(windows.pieces.size() == pieceCount, "CSV piece count");
+    Check(events.pieces.size() == pieceCount, "CSV piece count");
     std::size_t next = 0;
     std::vector<std::string_view> lines;
-    for (std::size_t piece = 0; piece < windows.pieces.size(); ++piece) {
+    for (std::size_t piece = 0; piece < events.pieces.size(); ++piece) {
         char name[32];
         if (piece == 0) {
             std::snprintf(name, sizeof name, "log.csv");
         } else {
             std::snprintf(name, sizeof name, "log_%03zu.csv", piece);
         }
-        Check(windows.pieces[piece] == g_folder + name, "CSV piece name", windows.pieces[piece]);
-        const std::string content = ReadWhole(windows.pieces[piece]);
+        Check(events.pieces[piece] == g_folder + name, "CSV piece name", events.pieces[piece]);
+        const std::string content = ReadWhole(events.pieces[piece]);
         Check(SplitLines(content, lines), "CSV piece does not end in CR LF", content);
-        const bool last = piece + 1 == windows.pieces.size();
+        const bool last = piece + 1 == events.pieces.size();
         Check(last ? lines.size() <= rowLimit && (lines.size() > 0 || all.empty())
                    : lines.size() == rowLimit,
-              "CSV piece size", windows.pieces[piece]);
+              "CSV piece size", events.pieces[piece]);
         for (const std::string_view line : lines) {
             Check(next < all.size() && CsvLineMatches(line, all[next], style), "CSV line", line);
             ++next;

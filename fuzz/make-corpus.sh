@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-fuzz}
 cmake --build "$build" --target gen_devlog -j 2 >/dev/null
-gen=$build/fuzz/gen_devlog
+gen=$build/tools/gen_devlog
 
 tokenizer=$root/fuzz/corpus-tokenizer
 writers=$root/fuzz/corpus-writers

@@ -16,8 +16,7 @@ targets=("$@")
 build=${TAVIK_FUZZ_BUILD:-$root/build-fuzz}
 
 if [[ ! -f $build/build.ninja ]]; then
-    CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DTAVIK_FUZZ=ON \
-        -DTAVIK_GUI=OFF -DTAVIK_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    (cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
 fi
 cmake --build "$build" --target fuzz_tokenizer fuzz_writers gen_devlog -j 2 >/dev/null
 if [[ ! -d $root/fuzz/corpus-tokenizer || ! -d $root/fuzz/corpus-writers ]]; then

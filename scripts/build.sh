@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Configures and builds one build folder: scripts/build.sh DIR [extra cmake options...]
+# Configures and builds one of the builds named in CMakePresets.json:
+#   scripts/build.sh PRESET [-B DIR] [more cmake options, e.g. -DTAVIK_GUI=OFF]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=$1
+preset=$1
 shift
-cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+dir=""
+arguments=("$@")
+for ((i = 0; i + 1 < ${#arguments[@]}; ++i)); do
+    [[ ${arguments[i]} == -B ]] && dir=${arguments[i + 1]}
+done
+cd "$root"
+cmake --preset "$preset" "$@" >/dev/null
+if [[ -n $dir ]]; then
+    cmake --build "$dir" -j "$(nproc)"
+else
+    cmake --build --preset "$preset" -j "$(nproc)"
+fi

@@ -13,7 +13,7 @@ done
 fc-list | grep -qi "VL Gothic" || { echo "missing fonts-vlgothic: run scripts/setup.sh" >&2; exit 1; }
 
 if [[ ! -f $build/build.ninja ]]; then
-    cmake -S "$top" -B "$build" -G Ninja -DTAVIK_GUI=ON
+    (cd "$top" && cmake --preset default -B "$build" -DTAVIK_GUI=ON)
 fi
 cmake --build "$build" --target gui_screenshots -j2
 
@@ -21,4 +21,4 @@ mkdir -p "$out"
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$runtime QT_QPA_PLATFORM=xcb LANG=ja_JP.UTF-8 \
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/app/gui_screenshots" "$out"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/gui_screenshots" "$out"

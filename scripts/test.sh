@@ -11,8 +11,8 @@ quick=0
 "$root/scripts/setup.sh"
 
 echo "== tests"
-"$root/scripts/build.sh" "$root/build"
-ctest --test-dir "$root/build" --output-on-failure -j 2
+"$root/scripts/build.sh" default
+(cd "$root" && ctest --preset default)
 
 if ((quick)); then
     exit 0

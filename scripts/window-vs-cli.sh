@@ -11,7 +11,7 @@ size=${1:-256M}
 rounds=${2:-5}
 
 if [[ ! -f $build/build.ninja ]]; then
-    cmake -S "$top" -B "$build" -G Ninja -DTAVIK_GUI=ON -DTAVIK_BENCH=ON
+    (cd "$top" && cmake --preset default -B "$build" -DTAVIK_GUI=ON)
 fi
 cmake --build "$build" --target gen_devlog tavik-convert gui_window_timing -j2
 
@@ -21,7 +21,7 @@ work=$(mktemp -d "$base/tavik-timing-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 chmod 700 "$work"
 log=$work/mixed.log
-"$build/bench/gen_devlog" --profile mixed --size "$size" -o "$log"
+"$build/tools/gen_devlog" --profile mixed --size "$size" -o "$log"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fileio/OsFile.h"
-#include "testkit/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 

@@ -17,7 +17,8 @@
 #include <system_error>
 #include <thread>
 
-#include "testkit/TestFiles.h"
+#include "testkit/LogBytes.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 

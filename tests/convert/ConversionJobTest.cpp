@@ -7,8 +7,9 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "testkit/LogBytes.h"
 #include "testkit/RecordingEvents.h"
-#include "testkit/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 

@@ -13,11 +13,12 @@
 
 #include "convert/ConversionJob.h"
 #include "devlog/LogTokenizer.h"
+#include "testkit/LogBytes.h"
 #include "testkit/LogGenerator.h"
 #include "testkit/PlainChunkLoop.h"
 #include "testkit/RecordingEvents.h"
 #include "testkit/ReferenceFormat.h"
-#include "testkit/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "convert/ConversionJob.h"
 #include "testkit/RecordingEvents.h"
-#include "testkit/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 

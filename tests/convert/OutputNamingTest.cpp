@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "fileio/PathOps.h"
-#include "testkit/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 

@@ -11,23 +11,8 @@
 
 #include "devlog/LogTokenizer.h"
 #include "devlog/SampleRecord.h"
+#include "testkit/LogBytes.h"
 #include "testkit/PlainChunkLoop.h"
-
-// Readable device-log fixtures: bytes("senb") + be32(12345) + be16(-123) + "\xC1".
-template <std::size_t N>
-std::string bytes(const char (&text)[N]) {
-    return std::string(text, N - 1);
-}
-
-inline std::string be32(std::uint32_t value) {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 8), static_cast<char>(value)};
-}
-
-inline std::string be16(std::int16_t value) {
-    const auto raw = static_cast<std::uint16_t>(value);
-    return {static_cast<char>(raw >> 8), static_cast<char>(raw)};
-}
 
 // What one Tokenize call left behind.
 struct CallOutcome {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fileio/ReadAhead.h"
-#include "testkit/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "testkit/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 

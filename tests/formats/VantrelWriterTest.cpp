@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "devlog/PrefixTable.h"
-#include "testkit/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 

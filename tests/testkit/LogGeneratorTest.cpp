@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "devlog/TokenizerFixtures.h"
+#include "testkit/PlainChunkLoop.h"
 
 namespace {
 

@@ -10,19 +10,7 @@
 #include <string>
 #include <string_view>
 
-// Readable builders for device-log bytes, e.g. bytes("senb") + be32(12345) + be16(-123).
-inline std::string bytes(std::string_view text) {
-    return std::string(text);
-}
-inline std::string be32(std::uint32_t value) {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 8), static_cast<char>(value)};
-}
-inline std::string be16(int value) {
-    const auto bits = static_cast<std::uint16_t>(value);
-    return {static_cast<char>(bits >> 8), static_cast<char>(bits)};
-}
-inline const std::string terminator = "\xC1";
+#include "testkit/LogBytes.h"
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
