@@ -6,7 +6,7 @@
 
 #include "cli/BashCompletion.h"
 #include "testkit/CommandOutput.h"
-#include "testkit/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 

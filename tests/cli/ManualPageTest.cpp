@@ -7,7 +7,7 @@
 
 #include "cli/ManualPage.h"
 #include "testkit/CommandOutput.h"
-#include "testkit/TestFiles.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 
