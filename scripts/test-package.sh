@@ -3,7 +3,9 @@
 # Debian 12 root; starts every program in it; then checks the package with lintian and its
 # metadata with appstreamcli and desktop-file-validate. Where the machine allows no such root
 # (not root, no debootstrap, no mirror) it says why it skips and exits 0.
-#   scripts/test-package.sh [BUILD_DIR [CMAKE_OPTION...]]    (as scripts/package.sh)
+#   scripts/test-package.sh                  the package of the tests' build folder, build/,
+#                                            when there is one, else as scripts/package.sh
+#   scripts/test-package.sh BUILD_DIR [CMAKE_OPTION...]     as scripts/package.sh
 #
 # The Debian 12 minbase root is made once with debootstrap and kept, with the packages apt
 # downloads, in .cache/install-test (git-ignored; TAVIK_INSTALL_TEST_CACHE moves it); every run
@@ -45,11 +47,23 @@ if ! timeout 30 /usr/lib/apt/apt-helper download-file "$mirror/dists/bookworm/Re
 fi
 rm -f "$probe"
 
-echo "-- building the package"
 mkdir -p "$cache"
-deb=$("$root/scripts/package.sh" "$@" 2>"$cache.build.log" | tail -n 1) ||
-    { cat "$cache.build.log" >&2; fail "the package did not build"; }
-rm -f "$cache.build.log"
+if (($# == 0)) && [[ -f $root/build/CMakeCache.txt ]]; then
+    # Right after scripts/test.sh has built the tests' build folder, packaging that one saves a
+    # second full build; its programs differ from scripts/package.sh's only in compiler flags.
+    echo "-- building the package from $root/build"
+    {
+        cmake --build "$root/build" -j "$(nproc)" &&
+            rm -f "$root"/build/package/tavikconverter_*.deb &&
+            (cd "$root/build" && cpack -G DEB) &&
+            ls "$root"/build/package/tavikconverter_*.deb
+    } >"$cache/build.log" 2>&1 || { cat "$cache/build.log" >&2; fail "the package did not build"; }
+    deb=$(tail -n 1 "$cache/build.log")
+else
+    echo "-- building the package with scripts/package.sh"
+    deb=$("$root/scripts/package.sh" "$@" 2>"$cache/build.log" | tail -n 1) ||
+        { cat "$cache/build.log" >&2; fail "the package did not build"; }
+fi
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, $(dpkg-deb -f "$deb" Installed-Size) KiB installed"
 
 mkdir -p "$cache/archives/partial"
