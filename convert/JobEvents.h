@@ -20,8 +20,9 @@
 //       name turns out taken], OutputCreated(path)
 //     FileFinished(result)
 //   RunFinished
-// A DestinationChosen right after an OutputCreated of the same file begins a further piece;
-// any other is a name race. A file that fails gets FileFinished with its error at once, after
+// A DestinationChosen that follows the file's OutputCreated (Progress calls between them do not
+// count) begins a further piece; one that follows FileStarted or another DestinationChosen is a
+// name race. A file that fails gets FileFinished with its error at once, after
 // whichever of these calls came before the failure.
 class JobEvents {
   public:
@@ -40,7 +41,7 @@ class JobEvents {
     // A further piece, or a name taken meanwhile; before it is created.
     virtual void DestinationChosen(int /*fileIndex*/, const std::string& /*destination*/) {}
     virtual void OutputCreated(int /*fileIndex*/, const std::string& /*path*/) {}
-    // Whole percent of the source read; also the 0 after the outputs's creation.
+    // Whole percent of the source read; also the 0 once the first output was created.
     virtual void Progress(int /*fileIndex*/, int /*percent*/) {}
     // For an error: called while the files are still open; they are closed after it returns (the
     // window's error box is answered first). The closing flag may have been set meanwhile: a
