@@ -38,7 +38,8 @@ security=${security:-http://deb.debian.org/debian-security}
 for tool in debootstrap unshare chroot lintian appstreamcli desktop-file-validate; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
 done
-unshare --mount --pid --fork true 2>/dev/null || skip "no mount or PID namespaces may be made"
+unshare --mount --pid --fork --mount-proc chroot / true 2>/dev/null ||
+    skip "it may not make mount and PID namespaces, mount /proc or chroot"
 probe=$(mktemp)
 if ! timeout 30 /usr/lib/apt/apt-helper download-file "$mirror/dists/bookworm/Release" \
     "$probe" >/dev/null 2>&1; then
@@ -123,6 +124,7 @@ INSIDE
 # The root, the mounts and every process live in namespaces of their own, so that nothing
 # outlives the run, whatever fails.
 echo "-- installing into a fresh Debian 12 root"
+# shellcheck disable=SC2016  # the inner bash expands these, from its arguments
 unshare --mount --pid --fork --propagation private bash -euo pipefail -c '
     base=$1 run=$2 archives=$3
     r=$run/root
