@@ -5,40 +5,53 @@
 namespace {
 
 constexpr std::array<OptionSpec, 7> OptionRows = {{
-    {"-f", "", "vantrel|csv", ValueCompletion::Words, "vantrel csv",
-     "output format (default vantrel)",
-     "The output format: vantrel writes a Vantrel file (.dat) with a header that declares the "
-     "variables and one comma-separated line per record; csv writes one CSV line (.csv) per "
-     "record. The default is vantrel.",
-     false},
-    {"-t", "", "time|msec", ValueCompletion::Words, "time msec",
-     "CSV time column: time of day hhmmssmmm (default) or milliseconds since 0:00",
-     "The CSV time column: time writes the time of day as hhmmssmmm, msec the milliseconds "
-     "since 0:00. The default is time. Vantrel files always hold milliseconds.",
-     false},
-    {"-s", "", "ROWS", ValueCompletion::Words, "0 65536 1048576",
-     "CSV lines per file; longer outputs continue in numbered pieces (default 0: no split)",
-     "At most ROWS lines in each CSV file; a longer output continues in the next free numbered "
-     "name (name_001.csv, name_002.csv, ...). 65536 and 1048576 are the worksheet sizes of "
-     "common spreadsheet programs. The default, 0, never splits.",
-     false},
-    {"-o", "", "DIR", ValueCompletion::Folder, "",
-     "write every output into DIR, created with its parents if missing (default: next to each "
-     "source)",
-     "Write every output into DIR, which is created with its parents first when it is missing. "
-     "Without -o each output is written next to its source file.",
-     false},
-    {"", "--json", "", ValueCompletion::None, "",
-     "one JSON object per input file on stdout instead of the table",
-     "Print one JSON object per input file and line instead of the results table: source, "
-     "destination (the last piece), pieces (every output in order), status (Converted, "
-     "ConvertedWithSkips, NothingConverted, Error or Cancelled), records, skippedRecords and "
-     "skippedBytes.",
-     false},
-    {"-h", "--help", "", ValueCompletion::None, "", "show this text",
-     "Print the usage and the options, and exit.", true},
-    {"", "--version", "", ValueCompletion::None, "", "show the version",
-     "Print the program's version, and exit.", true},
+    {.shortName = "-f",
+     .argument = "vantrel|csv",
+     .completion = ValueCompletion::Words,
+     .words = "vantrel csv",
+     .help = "output format (default vantrel)",
+     .manual = "The output format: vantrel writes a Vantrel file (.dat) with a header that "
+               "declares the variables and one comma-separated line per record; csv writes one "
+               "CSV line (.csv) per record. The default is vantrel."},
+    {.shortName = "-t",
+     .argument = "time|msec",
+     .completion = ValueCompletion::Words,
+     .words = "time msec",
+     .help = "CSV time column: time of day hhmmssmmm (default) or milliseconds since 0:00",
+     .manual = "The CSV time column: time writes the time of day as hhmmssmmm, msec the "
+               "milliseconds since 0:00. The default is time. Vantrel files always hold "
+               "milliseconds."},
+    {.shortName = "-s",
+     .argument = "ROWS",
+     .completion = ValueCompletion::Words,
+     .words = "0 65536 1048576",
+     .help = "CSV lines per file; longer outputs continue in numbered pieces (default 0: no "
+             "split)",
+     .manual = "At most ROWS lines in each CSV file; a longer output continues in the next free "
+               "numbered name (name_001.csv, name_002.csv, ...). 65536 and 1048576 are the "
+               "worksheet sizes of common spreadsheet programs. The default, 0, never splits."},
+    {.shortName = "-o",
+     .argument = "DIR",
+     .completion = ValueCompletion::Folder,
+     .help = "write every output into DIR, created with its parents if missing (default: next "
+             "to each source)",
+     .manual = "Write every output into DIR, which is created with its parents first when it is "
+               "missing. Without -o each output is written next to its source file."},
+    {.longName = "--json",
+     .help = "one JSON object per input file on stdout instead of the table",
+     .manual = "Print one JSON object per input file and line instead of the results table: "
+               "source, destination (the last piece), pieces (every output in order), status "
+               "(Converted, ConvertedWithSkips, NothingConverted, Error or Cancelled), records, "
+               "skippedRecords and skippedBytes."},
+    {.shortName = "-h",
+     .longName = "--help",
+     .help = "show this text",
+     .manual = "Print the usage and the options, and exit.",
+     .alone = true},
+    {.longName = "--version",
+     .help = "show the version",
+     .manual = "Print the program's version, and exit.",
+     .alone = true},
 }};
 
 constexpr std::array<std::string_view, 3> Description = {

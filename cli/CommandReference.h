@@ -15,15 +15,18 @@ enum class ValueCompletion {
 // rejects an option that is not in it, and --help, the manual page and the bash completion are
 // rendered from it, so that adding an option is one row here plus its meaning in the parser.
 struct OptionSpec {
-    std::string_view shortName;  // "-f", or empty
-    std::string_view longName;   // "--json", or empty
-    std::string_view argument;   // the value's placeholder, "vantrel|csv" or "DIR"; empty: a flag
-    ValueCompletion completion;
-    std::string_view words;  // Words: the values offered, space-separated; File: the extension
-    std::string_view help;   // one line of --help, without the final full stop
-    std::string_view
-        manual;  // the manual page's paragraph; plain text, options as "-s" or "--json"
-    bool alone;  // used on its own (--help, --version): not in the usage line
+    std::string_view shortName{};  // "-f", or empty
+    std::string_view longName{};   // "--json", or empty
+    std::string_view argument{};   // the value's placeholder, "vantrel|csv" or "DIR"; empty: a flag
+    ValueCompletion completion = ValueCompletion::None;
+    std::string_view words{};  // Words: the values offered, space-separated; File: the extension
+    std::string_view help{};   // one line of --help, without the final full stop
+    // The manual page's paragraph: plain text, options written as "-s" or "--json".
+    std::string_view manual{};
+    // A use of its own (--help, --version) instead of a conversion's option: not in the first
+    // usage line but in one after it, with what follows it on the command line ("LOG").
+    bool alone = false;
+    std::string_view operands{};
 };
 
 struct ExitStatusSpec {

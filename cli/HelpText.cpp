@@ -1,6 +1,7 @@
 #include "cli/HelpText.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "cli/CommandReference.h"
 #include "cli/TextWrap.h"
@@ -36,25 +37,37 @@ std::string UsageItem(const OptionSpec& option) {
 }  // namespace
 
 std::string HelpText() {
-    std::string text = "Usage: ";
-    text += ProgramName;
-    text += ' ';
+    constexpr std::string_view UsageHead = "Usage: ";
+    const std::size_t usageIndent = UsageHead.size() + ProgramName.size() + 1;
     std::string items;
-    std::string alone;
+    std::vector<std::string> uses;  // one usage line each
+    std::string flagsAlone;         // "--help | --version", one line together
     for (const auto& option : Options()) {
-        if (option.alone) {
-            alone += alone.empty() ? "" : " | ";
-            alone += option.longName.empty() ? option.shortName : option.longName;
-        } else {
+        const std::string_view name = option.longName.empty() ? option.shortName : option.longName;
+        if (!option.alone) {
             items += UsageItem(option) + ' ';
+        } else if (option.argument.empty() && option.operands.empty()) {
+            flagsAlone += (flagsAlone.empty() ? "" : " | ") + std::string(name);
+        } else {
+            uses.push_back(std::string(name) + ' ' + std::string(option.argument) + ' ' +
+                           std::string(option.operands));
         }
     }
-    const std::size_t usageIndent = text.size();
-    AppendWrapped(text, items + "FILE...", usageIndent, HelpTextWidth);
-    text.append(usageIndent - ProgramName.size() - 1, ' ');
-    text += ProgramName;
-    text += ' ';
-    AppendWrapped(text, alone, usageIndent, HelpTextWidth);
+    uses.insert(uses.begin(), items + "FILE...");
+    if (!flagsAlone.empty()) {
+        uses.push_back(flagsAlone);
+    }
+    std::string text;
+    for (const auto& use : uses) {
+        if (text.empty()) {
+            text += UsageHead;
+        } else {
+            text.append(UsageHead.size(), ' ');
+        }
+        text += ProgramName;
+        text += ' ';
+        AppendWrapped(text, use, usageIndent, HelpTextWidth);
+    }
     AppendWrapped(text, DescriptionParagraphs().front(), 0, HelpTextWidth);
     text += '\n';
 

@@ -70,22 +70,27 @@ std::string ManualPage(std::string_view version) {
                        std::string(version) + "\" \"User Commands\"\n";
     page += ".SH NAME\n" + EscapeCode(ProgramName) + " \\- " + Escape(ProgramSummary) + "\n";
 
-    page += ".SH SYNOPSIS\n.B " + Escape(ProgramName) + "\n";
-    std::string alone;
+    page += ".SH SYNOPSIS\n.B " + EscapeCode(ProgramName) + "\n";
+    std::string uses;        // the uses of their own, a line each
+    std::string flagsAlone;  // --help | --version
     for (const auto& option : Options()) {
         const std::string_view name = option.shortName.empty() ? option.longName : option.shortName;
-        if (option.alone) {
-            alone += (alone.empty() ? "" : " | ") +
-                     Bold(option.longName.empty() ? option.shortName : option.longName);
-            continue;
+        const std::string argument = option.argument.empty() ? "" : " " + Argument(option.argument);
+        if (!option.alone) {
+            page += "[" + Bold(name) + argument + "]\n";
+        } else if (argument.empty() && option.operands.empty()) {
+            flagsAlone += (flagsAlone.empty() ? "" : " | ") +
+                          Bold(option.longName.empty() ? option.shortName : option.longName);
+        } else {
+            uses += ".br\n.B " + EscapeCode(ProgramName) + "\n" +
+                    Bold(option.longName.empty() ? option.shortName : option.longName) + argument +
+                    (option.operands.empty() ? "" : " " + Italic(option.operands)) + "\n";
         }
-        page += "[" + Bold(name);
-        if (!option.argument.empty()) {
-            page += " " + Argument(option.argument);
-        }
-        page += "]\n";
     }
-    page += Italic("FILE") + "...\n.br\n.B " + Escape(ProgramName) + "\n" + alone + "\n";
+    page += Italic("FILE") + "...\n" + uses;
+    if (!flagsAlone.empty()) {
+        page += ".br\n.B " + EscapeCode(ProgramName) + "\n" + flagsAlone + "\n";
+    }
 
     page += ".SH DESCRIPTION\n";
     bool first = true;
