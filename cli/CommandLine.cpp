@@ -2,35 +2,7 @@
 
 #include <charconv>
 
-const char* const UsageText =
-    "Usage: tavik-convert [-f vantrel|csv] [-t time|msec] [-s ROWS] [-o DIR] [--per-kind]\n"
-    "                     [--json] FILE...\n"
-    "       tavik-convert --plot FILE.png LOG\n"
-    "Converts device logs of the motion sensor into Vantrel (.dat) or CSV (.csv) files.\n"
-    "Outputs never overwrite a file: a taken name gets the next free _001, _002, ... suffix.\n"
-    "\n"
-    "  -f vantrel|csv  output format (default vantrel)\n"
-    "  -t time|msec    CSV time column (with -f csv): time of day hhmmssmmm (default) or\n"
-    "                  milliseconds since 0:00\n"
-    "  -s ROWS         CSV lines per file (with -f csv); longer outputs continue in numbered\n"
-    "                  pieces (default 0: no split)\n"
-    "  -o DIR          write every output into DIR, created with its parents if missing\n"
-    "                  (default: next to each source)\n"
-    "  --per-kind      one output per record kind, <name>_<kind>.csv or .dat, with a\n"
-    "                  header naming its columns (Vantrel: one per adin/rdio channel)\n"
-    "  --json          one JSON object per input file on stdout instead of the table; each\n"
-    "                  byte of a path that is not part of valid UTF-8 is written as a lone\n"
-    "                  surrogate \\udc80-\\udcff, so Python's os.fsencode(value) gives the\n"
-    "                  exact path\n"
-    "  --plot PNG LOG  draw the charts of LOG into the picture PNG instead of converting\n"
-    "  --help          show this text\n"
-    "  --version       show the version\n"
-    "\n"
-    "Exit status: 0 when no file failed, 1 when any did, 2 for a usage error, 128 + the\n"
-    "signal's number when stopped by a signal.\n"
-    "Ctrl-C, SIGTERM and SIGHUP stop after the current chunk: what was written stays, the file\n"
-    "in hand ends Cancelled, and each file not reached gets a row of its own (NotConverted).\n"
-    "A second signal of the same kind ends the program at once.\n";
+#include "cli/CommandReference.h"
 
 namespace {
 
@@ -57,6 +29,12 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& re
             optionsEnded = true;
             continue;
         }
+        // Only what the reference lists is an option, so that --help and the manual list them all.
+        const OptionSpec* option = FindOption(argument);
+        if (option == nullptr) {
+            error = "unknown option: " + argument;
+            return false;
+        }
         if (argument == "--help" || argument == "-h") {
             result.help = true;
             continue;
@@ -73,8 +51,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& re
             result.perKind = true;
             continue;
         }
-        if (argument != "-f" && argument != "-t" && argument != "-s" && argument != "-o") {
-            error = "unknown option: " + argument;
+        if (option->argument.empty()) {
+            error = "option " + argument + " is listed but not handled";
             return false;
         }
         if (i + 1 == arguments.size()) {
@@ -109,12 +87,15 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& re
                     "-s takes a whole number of lines from 0 to 4294967295, not '" + value + "'";
                 return false;
             }
-        } else {
+        } else if (argument == "-o") {
             if (value.empty()) {
                 error = "-o needs a folder";
                 return false;
             }
             result.outputFolder = value;
+        } else {
+            error = "option " + argument + " is listed but not handled";
+            return false;
         }
     }
     if (!csvOnlyOption.empty() && result.format != OutputFormat::Csv && !result.help &&

@@ -21,5 +21,3 @@ struct CommandLine {
 // Parses the arguments after the program name. On a usage error returns false with the reason.
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& result,
                       std::string& error);
-
-extern const char* const UsageText;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/CommandLine.h"
+#include "cli/HelpText.h"
 #include "plotview/PlotPainter.h"
 #include "texts/FileErrorText.h"
 #include "texts/PlotTexts.h"
@@ -30,7 +31,8 @@ QString Utf8(std::string_view text) {
 
 int RunPlotCommand(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "tavik-convert: --plot takes a picture and a log\n%s", UsageText);
+        std::fprintf(stderr, "tavik-convert: --plot takes a picture and a log\n%s",
+                     HelpText().c_str());
         return 2;
     }
     const std::string imagePath = argv[2];

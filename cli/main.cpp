@@ -10,6 +10,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ConsoleEvents.h"
+#include "cli/HelpText.h"
 #include "cli/PlotCommand.h"
 #include "cli/ResultOutput.h"
 #include "cli/StopSignals.h"
@@ -42,11 +43,11 @@ int main(int argc, char** argv) {
     CommandLine options;
     std::string error;
     if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "tavik-convert: %s\n%s", error.c_str(), UsageText);
+        std::fprintf(stderr, "tavik-convert: %s\n%s", error.c_str(), HelpText().c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(UsageText, stdout);
+        std::fputs(HelpText().c_str(), stdout);
         return StdoutWritten() ? 0 : 1;
     }
     if (options.version) {

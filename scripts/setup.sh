@@ -9,6 +9,8 @@ packages=(
     xvfb xauth openbox x11-utils fonts-vlgothic imagemagick time
     python3
     python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-matplotlib
+    dpkg-dev groff-base bash-completion
+    debootstrap lintian appstream desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do
