@@ -5,22 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "testkit/RecordBuilder.h"
 #include "testkit/TempFiles.h"
 
 namespace {
-
-SampleRecord Make(RecordKind kind, std::uint32_t timeMs, std::vector<int> values,
-                  std::uint8_t channel = 0) {
-    SampleRecord record;
-    record.kind = kind;
-    record.channel = channel;
-    record.timeMs = timeMs;
-    record.valueCount = static_cast<int>(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        record.values[i] = static_cast<std::int16_t>(values[i]);
-    }
-    return record;
-}
 
 std::string Line(const SampleRecord& record, CsvTimeStyle style) {
     LineBuffer line;
@@ -34,20 +22,22 @@ TEST(CsvLineTest, KindChannelTimeValuesInBothTimeStyles) {
         const char* timeOfDay;
         const char* milliseconds;
     } cases[] = {
-        {Make(RecordKind::Sens, 2500, {12, -5, 1000}), "sens,,000002500,12,-5,1000\r\n",
+        {MakeRecord(RecordKind::Sens, 2500, {12, -5, 1000}), "sens,,000002500,12,-5,1000\r\n",
          "sens,,2500,12,-5,1000\r\n"},
-        {Make(RecordKind::Senb, 2500, {12, -5, 1000}), "sens,,000002500,12,-5,1000\r\n",
+        {MakeRecord(RecordKind::Senb, 2500, {12, -5, 1000}), "sens,,000002500,12,-5,1000\r\n",
          "sens,,2500,12,-5,1000\r\n"},
-        {Make(RecordKind::Adin, 2500, {700}, 3), "adin,3,000002500,700\r\n", "adin,3,2500,700\r\n"},
-        {Make(RecordKind::Rdio, 0, {0}, 255), "rdio,255,000000000,0\r\n", "rdio,255,0,0\r\n"},
-        {Make(RecordKind::Gyb, 45296789, {1, 2, 3}), "gys,,123456789,1,2,3\r\n",
+        {MakeRecord(RecordKind::Adin, 2500, {700}, 3), "adin,3,000002500,700\r\n",
+         "adin,3,2500,700\r\n"},
+        {MakeRecord(RecordKind::Rdio, 0, {0}, 255), "rdio,255,000000000,0\r\n", "rdio,255,0,0\r\n"},
+        {MakeRecord(RecordKind::Gyb, 45296789, {1, 2, 3}), "gys,,123456789,1,2,3\r\n",
          "gys,,45296789,1,2,3\r\n"},
-        {Make(RecordKind::Agb, 1, {1, 2, 3, 4, 5, 6}), "ags,,000000001,1,2,3,4,5,6\r\n",
+        {MakeRecord(RecordKind::Agb, 1, {1, 2, 3, 4, 5, 6}), "ags,,000000001,1,2,3,4,5,6\r\n",
          "ags,,1,1,2,3,4,5,6\r\n"},
-        {Make(RecordKind::Mctb, 1, {-32768, 32767, 0}), "mcts,,000000001,-32768,32767,0\r\n",
+        {MakeRecord(RecordKind::Mctb, 1, {-32768, 32767, 0}), "mcts,,000000001,-32768,32767,0\r\n",
          "mcts,,1,-32768,32767,0\r\n"},
-        {Make(RecordKind::Temp, Hours25, {-1}), "temp,,250000001,-1\r\n", "temp,,90000001,-1\r\n"},
-        {Make(RecordKind::Agmctb, 4294967295u, std::vector<int>(9, -32768)),
+        {MakeRecord(RecordKind::Temp, Hours25, {-1}), "temp,,250000001,-1\r\n",
+         "temp,,90000001,-1\r\n"},
+        {MakeRecord(RecordKind::Agmctb, 4294967295u, std::vector<int>(9, -32768)),
          "agmcts,,11930247295,-32768,-32768,-32768,-32768,-32768,-32768,-32768,-32768,-32768\r\n",
          "agmcts,,4294967295,-32768,-32768,-32768,-32768,-32768,-32768,-32768,-32768,-32768\r\n"},
     };
@@ -86,7 +76,7 @@ std::string WriteLines(int lines, std::uint32_t rowLimit, int piecesGiven,
     writer.StartFile();
     std::vector<SampleRecord> records;
     for (int i = 0; i < lines; ++i) {
-        records.push_back(Make(RecordKind::Temp, static_cast<std::uint32_t>(i), {1}));
+        records.push_back(MakeRecord(RecordKind::Temp, static_cast<std::uint32_t>(i), {1}));
     }
     // In chunks of three, so that a piece's end falls inside a chunk and between two.
     for (std::size_t at = 0; at < records.size(); at += 3) {

@@ -7,22 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "testkit/RecordBuilder.h"
 #include "testkit/TempFiles.h"
 
 namespace {
-
-SampleRecord Make(RecordKind kind, std::uint32_t timeMs, std::vector<int> values,
-                  std::uint8_t channel = 0) {
-    SampleRecord record;
-    record.kind = kind;
-    record.channel = channel;
-    record.timeMs = timeMs;
-    record.valueCount = static_cast<int>(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        record.values[i] = static_cast<std::int16_t>(values[i]);
-    }
-    return record;
-}
 
 // One file per output, named by table and channel, whose further pieces are marks in its
 // bytes; it makes no output for the table named `refused`.
@@ -79,9 +67,9 @@ class FileSinks : public KindSinks {
 using Contents = std::vector<std::pair<std::string, std::string>>;
 
 const std::vector<SampleRecord> Mixed = {
-    Make(RecordKind::Senb, 1000, {1, -2, 3}), Make(RecordKind::Adin, 5000, {512}, 2),
-    Make(RecordKind::Sens, 1010, {4, 5, -6}), Make(RecordKind::Adin, 5001, {7}, 3),
-    Make(RecordKind::Temp, 45296789, {25}),   Make(RecordKind::Adin, 5002, {513}, 2),
+    MakeRecord(RecordKind::Senb, 1000, {1, -2, 3}), MakeRecord(RecordKind::Adin, 5000, {512}, 2),
+    MakeRecord(RecordKind::Sens, 1010, {4, 5, -6}), MakeRecord(RecordKind::Adin, 5001, {7}, 3),
+    MakeRecord(RecordKind::Temp, 45296789, {25}),   MakeRecord(RecordKind::Adin, 5002, {513}, 2),
 };
 
 TEST(PerKindWriterTest, CsvOutputsHaveAHeaderAndTheKindsColumns) {
@@ -107,7 +95,7 @@ TEST(PerKindWriterTest, CsvOutputsHaveAHeaderAndTheKindsColumns) {
 TEST(PerKindWriterTest, CsvPiecesHoldTheRowLimitHeaderIncludedAndRepeatIt) {
     std::vector<SampleRecord> temps;
     for (int i = 0; i < 5; ++i) {
-        temps.push_back(Make(RecordKind::Temp, static_cast<std::uint32_t>(i), {1}));
+        temps.push_back(MakeRecord(RecordKind::Temp, static_cast<std::uint32_t>(i), {1}));
     }
     const struct {
         std::uint32_t limit;

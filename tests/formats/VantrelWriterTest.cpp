@@ -5,20 +5,10 @@
 #include <vector>
 
 #include "devlog/PrefixTable.h"
+#include "testkit/RecordBuilder.h"
 #include "testkit/TempFiles.h"
 
 namespace {
-
-SampleRecord Make(RecordKind kind, std::uint32_t timeMs, std::vector<int> values) {
-    SampleRecord record;
-    record.kind = kind;
-    record.timeMs = timeMs;
-    record.valueCount = static_cast<int>(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        record.values[i] = static_cast<std::int16_t>(values[i]);
-    }
-    return record;
-}
 
 // Writes the chunks through the writer, as the job does, and returns the file's bytes.
 std::string WriteChunks(const std::vector<std::vector<SampleRecord>>& chunks) {
@@ -61,7 +51,8 @@ TEST(VantrelWriterTest, HeaderDeclaresTheFirstRecordsVariables) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        const SampleRecord record = Make(c.kind, 5, std::vector<int>(ValueCountOf(c.kind), 1));
+        const SampleRecord record =
+            MakeRecord(c.kind, 5, std::vector<int>(ValueCountOf(c.kind), 1));
         std::string line = "5";
         for (int i = 0; i < record.valueCount; ++i) {
             line += ",1";
@@ -72,22 +63,22 @@ TEST(VantrelWriterTest, HeaderDeclaresTheFirstRecordsVariables) {
 }
 
 TEST(VantrelWriterTest, DataLinesCarryTimeAndEachRecordsOwnValues) {
-    SampleRecord adin = Make(RecordKind::Adin, 5000, {512});
+    SampleRecord adin = MakeRecord(RecordKind::Adin, 5000, {512});
     adin.channel = 2;
     EXPECT_EQ(WriteChunks({{adin}}),
               "$var time msec\r\n$var AD short\r\n\r\n$data\r\n5000,512\r\n");
 
     // Later kinds change neither the header nor their own number of values.
     const std::string file =
-        WriteChunks({{Make(RecordKind::Temp, 0, {-1}),
-                      Make(RecordKind::Agb, 4294967295u, {-32768, 32767, 0, 1, -1, 2})}});
+        WriteChunks({{MakeRecord(RecordKind::Temp, 0, {-1}),
+                      MakeRecord(RecordKind::Agb, 4294967295u, {-32768, 32767, 0, 1, -1, 2})}});
     EXPECT_EQ(file,
               "$var time msec\r\n$var TEMP short\r\n\r\n$data\r\n0,-1\r\n"
               "4294967295,-32768,32767,0,1,-1,2\r\n");
 }
 
 TEST(VantrelWriterTest, HeaderComesOnceBeforeTheFirstRecordWhateverTheChunks) {
-    const SampleRecord sens = Make(RecordKind::Sens, 12345678, {120, -35, 1002});
+    const SampleRecord sens = MakeRecord(RecordKind::Sens, 12345678, {120, -35, 1002});
     EXPECT_EQ(WriteChunks({}), "");
     EXPECT_EQ(WriteChunks({{}, {}}), "");
     EXPECT_EQ(WriteChunks({{}, {sens}, {sens}}), "$var time msec\r\n" + A +
@@ -98,7 +89,7 @@ TEST(VantrelWriterTest, HeaderComesOnceBeforeTheFirstRecordWhateverTheChunks) {
 TEST(VantrelWriterTest, LongestLineFits) {
     LineBuffer line;
     const char* end = VantrelWriter::FormatDataLine(
-        Make(RecordKind::Agmctb, 4294967295u, std::vector<int>(9, -32768)), line.data());
+        MakeRecord(RecordKind::Agmctb, 4294967295u, std::vector<int>(9, -32768)), line.data());
     EXPECT_EQ(end - line.data(), 75);
 }
 
