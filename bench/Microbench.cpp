@@ -1,5 +1,6 @@
-// Micro-benchmarks of the two hot paths of a conversion: the decoder over 1024-byte windows, as
-// the job's reader steps it, and the formatting of one output line per record.
+// Micro-benchmarks of the hot paths of a conversion: the decoder over 1024-byte windows, as the
+// job's reader steps it, the formatting of one output line per record, and the writers putting
+// a log's records, chunk by chunk, into files (under TMPDIR: set it to a memory file system).
 
 #include <benchmark/benchmark.h>
 
@@ -11,10 +12,14 @@
 
 #include "devlog/LogDecoder.h"
 #include "devlog/LogTokenizer.h"
+#include "fileio/OutputFile.h"
 #include "formats/CsvWriter.h"
 #include "formats/OutputLine.h"
+#include "formats/OutputSink.h"
+#include "formats/PerKindWriter.h"
 #include "formats/VantrelWriter.h"
 #include "testkit/LogGenerator.h"
+#include "testkit/TempFiles.h"
 
 namespace {
 
@@ -22,6 +27,7 @@ constexpr std::uint64_t LogSeed = 1;
 // Large enough to leave the caches, so the tokenizer sees memory as it does in a conversion.
 constexpr std::uint64_t TokenizerLogBytes = 64ull << 20;
 constexpr std::uint64_t FormatterLogBytes = 4ull << 20;
+constexpr std::uint64_t WriterLogBytes = 64ull << 20;
 
 // A generated log with the readable room after it that TokenizeInPlace needs.
 struct PaddedLog {
@@ -132,6 +138,97 @@ void BM_FormatCsvLine_MsSinceMidnight(benchmark::State& state) {
     });
 }
 
+// A log's records in the chunks the decoder gave them in, each chunk's end.
+struct ChunkedRecords {
+    std::vector<SampleRecord> records;
+    std::vector<std::size_t> ends;
+    std::uint64_t logBytes = 0;
+};
+
+const ChunkedRecords& WriterRecords() {
+    static const ChunkedRecords chunked = [] {
+        ChunkedRecords all;
+        const PaddedLog log = MakePaddedLog(LogProfile::Mixed, WriterLogBytes);
+        all.logBytes = log.size;
+        TokenizeLog(log, [&](std::span<const SampleRecord> chunk) {
+            all.records.insert(all.records.end(), chunk.begin(), chunk.end());
+            all.ends.push_back(all.records.size());
+        });
+        return all;
+    }();
+    return chunked;
+}
+
+// Outputs made in a fresh folder as the writer asks for them.
+class FolderSinks : public KindSinks {
+  public:
+    explicit FolderSinks(const TempDir& folder) : folder_(folder) {}
+    OutputSink* SinkFor(int table, int channel) override {
+        auto& made = outputs_.emplace_back(std::make_unique<Output>());
+        FileError error;
+        made->file.Create(folder_ / (std::to_string(table) + "_" + std::to_string(channel)), error);
+        return &made->sink;
+    }
+
+  private:
+    struct Output {
+        OutputFile file;
+        OutputSink sink{file};
+    };
+    const TempDir& folder_;
+    std::vector<std::unique_ptr<Output>> outputs_;
+};
+
+// Writes the records of a 64 MiB mixed log chunk by chunk, as the job does; the output files
+// are made and closed inside the timing.
+template <typename Write>
+void WriteChunks(benchmark::State& state, Write write) {
+    const ChunkedRecords& chunked = WriterRecords();
+    const std::span<const SampleRecord> records(chunked.records);
+    for (auto _ : state) {
+        const TempDir folder;
+        write(folder, [&](auto writeChunk) {
+            std::size_t begin = 0;
+            for (const std::size_t end : chunked.ends) {
+                writeChunk(records.subspan(begin, end - begin), begin);
+                begin = end;
+            }
+        });
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * chunked.logBytes));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records.size()));
+}
+
+void BM_WriteVantrel(benchmark::State& state) {
+    WriteChunks(state, [](const TempDir& folder, auto eachChunk) {
+        OutputFile file;
+        FileError error;
+        file.Create(folder / "out.dat", error);
+        OutputSink sink(file);
+        eachChunk([&](std::span<const SampleRecord> chunk, std::size_t written) {
+            VantrelWriter::WriteRecords(sink, chunk, written);
+        });
+        file.Close();
+    });
+}
+
+void PerKind(benchmark::State& state, bool csv) {
+    WriteChunks(state, [csv](const TempDir& folder, auto eachChunk) {
+        FolderSinks sinks(folder);
+        PerKindWriter writer(csv, CsvOptions{});
+        writer.StartFile();
+        eachChunk([&](std::span<const SampleRecord> chunk, std::size_t) {
+            writer.WriteRecords(sinks, chunk);
+        });
+    });
+}
+void BM_WriteVantrel_PerKind(benchmark::State& state) {
+    PerKind(state, false);
+}
+void BM_WriteCsv_PerKind(benchmark::State& state) {
+    PerKind(state, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Tokenize_Mixed)->Unit(benchmark::kMillisecond);
@@ -142,5 +239,8 @@ BENCHMARK(BM_Tokenize_Interleaved)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatVantrelLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatCsvLine_TimeOfDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatCsvLine_MsSinceMidnight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteVantrel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteVantrel_PerKind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCsv_PerKind)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

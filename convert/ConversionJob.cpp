@@ -206,8 +206,9 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         // A slow source (a FIFO, a serial device) has paused: what it sent goes to the disk now,
         // and a stop is seen though no byte comes.
         const bool sourceWaits = work.reader.SourceWaits();
-        if (sourceWaits && !work.outputs.File().Flush()) {
-            return *work.outputs.Failure();
+        if (sourceWaits &&
+            !(perKind_ ? work.kindOutputs.FlushAll() : work.outputs.File().Flush())) {
+            return *OutputFailure();
         }
 
         const int percent = PercentRead(bytesRead, fileLength);

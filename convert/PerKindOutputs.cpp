@@ -74,6 +74,16 @@ bool PerKindOutputs::PollFailed() {
     return outputs_[polled_]->pieces.Failure() != nullptr;
 }
 
+bool PerKindOutputs::FlushAll() {
+    bool flushed = true;
+    for (const auto& output : outputs_) {
+        if (!output->pieces.File().Flush()) {
+            flushed = false;
+        }
+    }
+    return flushed;
+}
+
 bool PerKindOutputs::CloseAll() {
     bool closed = true;
     for (const auto& output : outputs_) {

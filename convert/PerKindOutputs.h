@@ -31,6 +31,9 @@ class PerKindOutputs : public KindSinks {
     // for every chunk however many outputs there are, and a failure shows within as many calls
     // as there are outputs (CloseAll finds any left).
     bool PollFailed();
+    // Writes what every output holds, so that a reader of the files sees it; false when that
+    // fails (Failure() tells which).
+    bool FlushAll();
     // Closes every output; false when a close failed (Failure() tells which).
     bool CloseAll();
     void CloseAllQuietly() noexcept;

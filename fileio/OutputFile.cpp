@@ -17,9 +17,10 @@ FileError MakeError(FileError::Operation operation, int code, const std::string&
 }  // namespace
 
 OutputFile::OutputFile()
-    : buffer_(new char[FileIoBufferSize]),
+    : buffer_(new char[FirstFileIoBufferSize]),
+      capacity_(FirstFileIoBufferSize),
       next_(buffer_.get()),
-      end_(buffer_.get() + FileIoBufferSize) {}
+      end_(buffer_.get() + capacity_) {}
 
 OutputFile::~OutputFile() {
     CloseQuietly();
@@ -37,7 +38,7 @@ bool OutputFile::Create(const std::string& path, FileError& error) {
     error_.reset();
     kept_ = 0;
     next_ = buffer_.get();
-    end_ = buffer_.get() + FileIoBufferSize;
+    end_ = buffer_.get() + capacity_;
     return true;
 }
 
@@ -89,20 +90,31 @@ bool OutputFile::Flush() noexcept {
     return false;
 }
 
-void OutputFile::MakeRoom() {
+void OutputFile::MakeRoom(std::size_t size) {
     if (!Flush()) {
         next_ = scratch_.get();  // the bytes after a failure go nowhere
+        return;
     }
+    // The buffer is empty now: a file that fills it is worth a larger one.
+    if (capacity_ < FileIoBufferSize) {
+        capacity_ = std::min(FileIoBufferSize, std::max(2 * capacity_, size));
+        buffer_.reset(new char[capacity_]);
+        next_ = buffer_.get();
+    }
+    end_ = buffer_.get() + capacity_;
 }
 
 void OutputFile::Write(const void* data, std::size_t size) {
-    if (size > static_cast<std::size_t>(end_ - next_) && !Flush()) {
-        return;
-    }
     if (error_) {
         return;
     }
-    if (size > FileIoBufferSize) {
+    if (size > static_cast<std::size_t>(end_ - next_)) {
+        MakeRoom(size);
+        if (error_) {
+            return;
+        }
+    }
+    if (size > static_cast<std::size_t>(end_ - next_)) {
         // Larger than the buffer: written through, as a whole.
         std::size_t done = 0;
         int code = 0;
@@ -124,7 +136,7 @@ bool OutputFile::Close() {
     const int closeCode = errno;
     fd_ = -1;
     next_ = buffer_.get();
-    end_ = buffer_.get() + FileIoBufferSize;
+    end_ = buffer_.get() + capacity_;
     if (!flushed) {
         return false;
     }
@@ -150,5 +162,5 @@ void OutputFile::CloseQuietly() noexcept {
     ::close(fd_);
     fd_ = -1;
     next_ = buffer_.get();
-    end_ = buffer_.get() + FileIoBufferSize;
+    end_ = buffer_.get() + capacity_;
 }

@@ -4,12 +4,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "fileio/FileError.h"
 
-// Room for the system calls behind the job's one-line writes.
-inline constexpr std::size_t FileIoBufferSize = 256 * 1024;
+// Room for the system calls behind the job's one-line writes. A file's buffer starts small and
+// doubles at each flush up to this size, so that a conversion with hundreds of small outputs
+// (one per kind and channel) does not touch a full buffer for each. 64 KiB: a single output is
+// as fast as with 256 KiB, and the buffers of the few busy outputs of a per-kind conversion
+// stay in the second-level cache together.
+inline constexpr std::size_t FileIoBufferSize = 64 * 1024;
+inline constexpr std::size_t FirstFileIoBufferSize = 16 * 1024;
 
 // An output file created exclusively, never over an existing one, and written through a fixed
 // buffer. The first failed write or close is kept (Error()) and nothing is written after it, so
@@ -30,9 +36,15 @@ class OutputFile {
     // in. After a failure the room is scratch memory whose bytes go nowhere.
     char* Reserve(std::size_t size) {
         if (size > static_cast<std::size_t>(end_ - next_)) {
-            MakeRoom();
+            MakeRoom(size);
         }
         return next_;
+    }
+    // All the room there is now, at least `size` bytes: for a writer that formats many lines
+    // before it commits them.
+    std::span<char> ReserveRoom(std::size_t size) {
+        char* const room = Reserve(size);
+        return {room, static_cast<std::size_t>(end_ - room)};
     }
     void Commit(std::size_t size) { next_ += size; }
     // Writes what is buffered, so that a reader of the file sees it; false (and the error kept)
@@ -49,13 +61,15 @@ class OutputFile {
     const std::string& Path() const { return path_; }
 
   private:
-    // Flushes to make room, or after a failure points next_ at the scratch memory.
-    void MakeRoom();
+    // Flushes to make room for size bytes (growing the buffer on the way to its full size), or
+    // after a failure points next_ at the scratch memory.
+    void MakeRoom(std::size_t size);
     void Fail(FileError::Operation operation, int code);
 
     int fd_ = -1;
     std::string path_;
     std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;         // of buffer_
     std::unique_ptr<char[]> scratch_;  // made at the first failure only
     char* next_ = nullptr;             // where the next byte goes
     char* end_ = nullptr;              // the end of the room next_ is in

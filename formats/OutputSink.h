@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "fileio/OutputFile.h"
@@ -17,6 +18,7 @@ class OutputSink {
     OutputSink& operator=(const OutputSink&) = delete;
 
     char* Reserve(std::size_t size) { return file_.Reserve(size); }
+    std::span<char> ReserveRoom(std::size_t size) { return file_.ReserveRoom(size); }
     void Commit(std::size_t size) { file_.Commit(size); }
     void Write(std::string_view bytes) { file_.Write(bytes.data(), bytes.size()); }
 

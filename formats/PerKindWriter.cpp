@@ -43,10 +43,7 @@ char* FormatKindCsvLine(const SampleRecord& record, const KindTable& table, CsvT
 }
 
 void PerKindWriter::StartFile() {
-    tables_ = {};
-    for (auto& outputs : channels_) {
-        outputs = {};
-    }
+    outputs_ = {};
 }
 
 void PerKindWriter::WriteHeader(Output& output, int table) {
@@ -68,42 +65,29 @@ bool PerKindWriter::Open(KindSinks& sinks, Output& output, int table, int channe
     return true;
 }
 
-PerKindWriter::Output* PerKindWriter::OutputOf(const SampleRecord& record, int table) {
-    const bool byChannel = !csv_ && KindTables[static_cast<std::size_t>(table)].hasChannel;
-    return byChannel ? &channels_[static_cast<std::size_t>(ChannelSlot(table))][record.channel]
-                     : &tables_[static_cast<std::size_t>(table)];
+int PerKindWriter::SlotOf(const SampleRecord& record, int table) const {
+    if (csv_ || !KindTables[static_cast<std::size_t>(table)].hasChannel) {
+        return table;
+    }
+    return KindTableCount + ChannelSlot(table) * ChannelCount + record.channel;
 }
 
 bool PerKindWriter::WriteRecords(KindSinks& sinks, std::span<const SampleRecord> records) {
-    // Lines go to many outputs in turn, each to the end of its own buffer: where a record a few
-    // lines on will go is fetched ahead, as the value texts are.
-    constexpr std::size_t Distance = 4;
+    return csv_ ? WriteCsvRecords(sinks, records) : WriteVantrelRecords(sinks, records);
+}
+
+bool PerKindWriter::WriteCsvRecords(KindSinks& sinks, std::span<const SampleRecord> records) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const SampleRecord& record = records[i];
         const int table = KindTableIndex(record.kind);
         if (table < 0) {
             continue;
         }
-        if (i + Distance < records.size()) {
-            const SampleRecord& ahead = records[i + Distance];
-            if (const int aheadTable = KindTableIndex(ahead.kind); aheadTable >= 0) {
-                if (OutputSink* sink = OutputOf(ahead, aheadTable)->sink) {
-                    __builtin_prefetch(sink->Reserve(OutputLineBufferSize), 1);
-                }
-            }
-        }
         const KindTable& columns = KindTables[static_cast<std::size_t>(table)];
         PrefetchValueTexts(records, i);
-        Output& output = *OutputOf(record, table);
-        if (output.sink == nullptr &&
-            !Open(sinks, output, table, !csv_ && columns.hasChannel ? record.channel : NoChannel)) {
+        Output& output = outputs_[static_cast<std::size_t>(table)];
+        if (output.sink == nullptr && !Open(sinks, output, table, NoChannel)) {
             return false;
-        }
-        if (!csv_) {
-            char* const line = output.sink->Reserve(OutputLineBufferSize);
-            output.sink->Commit(
-                static_cast<std::size_t>(VantrelWriter::FormatDataLine(record, line) - line));
-            continue;
         }
         // A piece holds at most rowLimit lines, its header included, so that it fits a sheet of
         // that many rows; but always at least one record.
@@ -120,4 +104,64 @@ bool PerKindWriter::WriteRecords(KindSinks& sinks, std::span<const SampleRecord>
         ++output.linesInPiece;
     }
     return true;
+}
+
+char* PerKindWriter::LineRoom(Output& output) {
+    if (output.end - output.next < OutputLineBufferSize) {
+        if (!output.holding) {
+            output.holding = true;
+            holding_[holdingCount_++] = &output;
+        }
+        if (output.next != output.begin) {
+            output.sink->Commit(static_cast<std::size_t>(output.next - output.begin));
+        }
+        const std::span<char> room = output.sink->ReserveRoom(OutputLineBufferSize);
+        output.begin = output.next = room.data();
+        output.end = room.data() + room.size();
+    }
+    return output.next;
+}
+
+void PerKindWriter::CommitHeldRooms() {
+    for (std::size_t i = 0; i < holdingCount_; ++i) {
+        Output& output = *holding_[i];
+        if (output.next != output.begin) {
+            output.sink->Commit(static_cast<std::size_t>(output.next - output.begin));
+        }
+        output.begin = output.next = output.end = nullptr;
+        output.holding = false;
+    }
+    holdingCount_ = 0;
+}
+
+bool PerKindWriter::WriteVantrelRecords(KindSinks& sinks, std::span<const SampleRecord> records) {
+    // With a file per channel there can be hundreds of outputs, each line to the end of its own
+    // buffer: where a record a few lines on will go is fetched ahead, as the value texts are.
+    constexpr std::size_t Distance = 4;
+    bool written = true;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const SampleRecord& record = records[i];
+        const int table = KindTableIndex(record.kind);
+        if (table < 0) {
+            continue;
+        }
+        if (i + Distance < records.size()) {
+            const SampleRecord& ahead = records[i + Distance];
+            if (const int aheadTable = KindTableIndex(ahead.kind); aheadTable >= 0) {
+                __builtin_prefetch(
+                    outputs_[static_cast<std::size_t>(SlotOf(ahead, aheadTable))].next, 1);
+            }
+        }
+        PrefetchValueTexts(records, i);
+        Output& output = outputs_[static_cast<std::size_t>(SlotOf(record, table))];
+        const int channel =
+            KindTables[static_cast<std::size_t>(table)].hasChannel ? record.channel : NoChannel;
+        if (output.sink == nullptr && !Open(sinks, output, table, channel)) {
+            written = false;  // the records from here on are not written
+            break;
+        }
+        output.next = VantrelWriter::FormatDataLine(record, LineRoom(output));
+    }
+    CommitHeldRooms();
+    return written;
 }

@@ -43,16 +43,33 @@ class PerKindWriter {
     struct Output {
         OutputSink* sink = nullptr;
         std::uint32_t linesInPiece = 0;  // the header included
+        // Vantrel: room of the file's buffer held while a chunk is written, so that a line
+        // costs no visit to a file object of its own among hundreds. The lines go from begin
+        // to next, and reach the file when the chunk ends.
+        char* begin = nullptr;
+        char* next = nullptr;
+        char* end = nullptr;
+        bool holding = false;  // listed in holding_
     };
-    Output* OutputOf(const SampleRecord& record, int table);
+    // An output's place in outputs_: the table's index, or after the tables one per channel of
+    // the kinds that Vantrel splits by channel.
+    int SlotOf(const SampleRecord& record, int table) const;
     bool Open(KindSinks& sinks, Output& output, int table, int channel);
     void WriteHeader(Output& output, int table);
+    bool WriteCsvRecords(KindSinks& sinks, std::span<const SampleRecord> records);
+    bool WriteVantrelRecords(KindSinks& sinks, std::span<const SampleRecord> records);
+    char* LineRoom(Output& output);
+    void CommitHeldRooms();
+
+    static constexpr int ChannelCount = 256;
+    static constexpr int SlotCount = KindTableCount + 2 * ChannelCount;
 
     bool csv_;
     CsvOptions options_;
-    std::array<Output, KindTableCount> tables_{};
-    // Vantrel outputs of the kinds with a channel, by channel number.
-    std::array<std::array<Output, 256>, 2> channels_{};
+    std::array<Output, SlotCount> outputs_{};
+    // The outputs holding room in the chunk in hand.
+    std::array<Output*, SlotCount> holding_{};
+    std::size_t holdingCount_ = 0;
 };
 
 // The CSV header line of a kind table: its column names, comma-separated, CR LF.

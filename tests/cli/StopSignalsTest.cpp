@@ -144,6 +144,22 @@ TEST(StopSignalsTest, ExitStatusAndARowForEveryFileWhenStoppedWhileAPipeSendsNot
     }
 }
 
+TEST(StopSignalsTest, PerKindOutputsOfAPipeHoldWhatArrivedWhileItSendsNothing) {
+    TempDir dir;
+    const std::string fifo = dir / "live.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const pid_t child = StartTool(dir, {"--per-kind", "-f", "csv", fifo});
+    const std::string sent = SensLine + SensLine + "temp,,12345679,21\r\n";
+    ASSERT_EQ(::write(writer, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+    EXPECT_TRUE(WaitForLines(dir / "live_sens.csv", 3, 5s));
+    EXPECT_TRUE(WaitForLines(dir / "live_temp.csv", 2, 5s));
+    ::close(writer);
+    EXPECT_EQ(WaitForExit(child, 5s), 0);
+    EXPECT_EQ(CountLines(ReadFile(dir / "live_sens.csv")), 3u);
+}
+
 TEST(StopSignalsTest, ARegularFileStoppedMidwayKeepsWholeLinesAndCountsThem) {
     TempDir dir;
     std::string log;

@@ -72,3 +72,41 @@ TEST(OutputFileTest, TheFirstFailedWriteIsKeptAndNothingIsWrittenAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OutputFileTest, EveryByteArrivesInOrderWhateverTheSizesOfTheWritesAndRooms) {
+    // Sizes around the buffer's first and full sizes, as the buffer grows between them; room
+    // held across many lines (ReserveRoom) as well as one line at a time.
+    const std::size_t sizes[] = {1,
+                                 FirstFileIoBufferSize - 1,
+                                 FirstFileIoBufferSize + 1,
+                                 100,
+                                 3 * FirstFileIoBufferSize,
+                                 FileIoBufferSize,
+                                 FileIoBufferSize + 7,
+                                 5};
+    TempDir dir;
+    OutputFile file;
+    FileError error;
+    ASSERT_TRUE(file.Create(dir / "out.dat", error));
+    std::string expected;
+    char next = 'a';
+    for (const std::size_t size : sizes) {
+        const std::string block(size, next);
+        next = next == 'z' ? 'a' : static_cast<char>(next + 1);
+        file.Write(block.data(), block.size());
+        expected += block;
+        if (size <= FileIoBufferSize) {
+            std::span<char> room = file.ReserveRoom(size);
+            ASSERT_GE(room.size(), size);
+            std::memset(room.data(), next, size);
+            file.Commit(size);
+            expected.append(size, next);
+        }
+    }
+    ASSERT_TRUE(file.Close());
+    EXPECT_TRUE(ReadFile(dir / "out.dat") == expected);
+}
+
+}  // namespace
