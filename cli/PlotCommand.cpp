@@ -23,6 +23,17 @@ constexpr int Margin = 8;
 // size and memory stay bounded.
 constexpr int MaxChartsInImage = 24;
 
+// The offscreen platform asks for a runtime folder it never uses; without a desktop session
+// Qt warns of its absence on every run, which a script reading stderr would take for trouble.
+void DropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -41,6 +52,7 @@ int RunPlotCommand(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    qInstallMessageHandler(DropRuntimeFolderWarning);
     int qtArgc = 1;
     QGuiApplication application(qtArgc, argv);
 

@@ -22,8 +22,9 @@ struct Outcome {
 
 Outcome RunPlot(const TempDir& dir, const std::string& arguments) {
     const std::string errPath = dir / "stderr";
-    const std::string command =
-        std::string(TAVIK_CONVERT_PATH) + " --plot " + arguments + " >/dev/null 2>" + errPath;
+    // Run as from a shell without a desktop session, where Qt has no runtime folder.
+    const std::string command = "env -u XDG_RUNTIME_DIR " + std::string(TAVIK_CONVERT_PATH) +
+                                " --plot " + arguments + " >/dev/null 2>" + errPath;
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(errPath)};
 }
@@ -44,6 +45,7 @@ TEST(PlotCommandTest, DrawsALogIntoAPng) {
     WriteFile(dir / "a.log", log);
     const Outcome run = RunPlot(dir, Quoted(dir / "a.png") + " " + Quoted(dir / "a.log"));
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "") << "nothing on stderr when all went well";
     EXPECT_EQ(ReadFile(dir / "a.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
