@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -95,11 +96,15 @@ void OutputFile::MakeRoom(std::size_t size) {
         next_ = scratch_.get();  // the bytes after a failure go nowhere
         return;
     }
-    // The buffer is empty now: a file that fills it is worth a larger one.
+    // The buffer is empty now: a file that fills it is worth a larger one. Without the memory
+    // for it the file goes on with the buffer it has (a larger write then goes straight through).
     if (capacity_ < FileIoBufferSize) {
-        capacity_ = std::min(FileIoBufferSize, std::max(2 * capacity_, size));
-        buffer_.reset(new char[capacity_]);
-        next_ = buffer_.get();
+        const std::size_t grown = std::min(FileIoBufferSize, std::max(2 * capacity_, size));
+        if (char* const larger = new (std::nothrow) char[grown]) {
+            buffer_.reset(larger);
+            capacity_ = grown;
+            next_ = buffer_.get();
+        }
     }
     end_ = buffer_.get() + capacity_;
 }

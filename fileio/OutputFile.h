@@ -31,7 +31,8 @@ class OutputFile {
     // Fails with code EEXIST when anything already stands under that name.
     bool Create(const std::string& path, FileError& error);
     void Write(const void* data, std::size_t size);
-    // Room for up to `size` bytes (at most FileIoBufferSize), to be filled in place and handed
+    // Room for up to `size` bytes (at most FileIoBufferSize; more than FirstFileIoBufferSize
+    // only while memory lasts for the buffer to grow), to be filled in place and handed
     // over by Commit as one write: a writer formats its line right there instead of copying it
     // in. After a failure the room is scratch memory whose bytes go nowhere.
     char* Reserve(std::size_t size) {
