@@ -11,10 +11,9 @@
 
 // Room for the system calls behind the job's one-line writes. A file's buffer starts small and
 // doubles at each flush up to this size, so that a conversion with hundreds of small outputs
-// (one per kind and channel) does not touch a full buffer for each. 64 KiB: a single output is
-// as fast as with 256 KiB, and the buffers of the few busy outputs of a per-kind conversion
-// stay in the second-level cache together.
-inline constexpr std::size_t FileIoBufferSize = 64 * 1024;
+// (one per kind and channel) does not hold a full buffer for each, while a busy output still
+// writes in large pieces.
+inline constexpr std::size_t FileIoBufferSize = 256 * 1024;
 inline constexpr std::size_t FirstFileIoBufferSize = 16 * 1024;
 
 // An output file created exclusively, never over an existing one, and written through a fixed
