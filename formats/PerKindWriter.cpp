@@ -108,8 +108,7 @@ bool PerKindWriter::WriteCsvRecords(KindSinks& sinks, std::span<const SampleReco
 
 char* PerKindWriter::LineRoom(Output& output) {
     if (output.end - output.next < OutputLineBufferSize) {
-        if (!output.holding) {
-            output.holding = true;
+        if (output.begin == nullptr) {
             holding_[holdingCount_++] = &output;
         }
         if (output.next != output.begin) {
@@ -129,7 +128,6 @@ void PerKindWriter::CommitHeldRooms() {
             output.sink->Commit(static_cast<std::size_t>(output.next - output.begin));
         }
         output.begin = output.next = output.end = nullptr;
-        output.holding = false;
     }
     holdingCount_ = 0;
 }
@@ -153,10 +151,10 @@ bool PerKindWriter::WriteVantrelRecords(KindSinks& sinks, std::span<const Sample
             }
         }
         PrefetchValueTexts(records, i);
-        Output& output = outputs_[static_cast<std::size_t>(SlotOf(record, table))];
-        const int channel =
-            KindTables[static_cast<std::size_t>(table)].hasChannel ? record.channel : NoChannel;
-        if (output.sink == nullptr && !Open(sinks, output, table, channel)) {
+        const int slot = SlotOf(record, table);
+        Output& output = outputs_[static_cast<std::size_t>(slot)];
+        if (output.sink == nullptr &&
+            !Open(sinks, output, table, slot >= KindTableCount ? record.channel : NoChannel)) {
             written = false;  // the records from here on are not written
             break;
         }

@@ -45,11 +45,10 @@ class PerKindWriter {
         std::uint32_t linesInPiece = 0;  // the header included
         // Vantrel: room of the file's buffer held while a chunk is written, so that a line
         // costs no visit to a file object of its own among hundreds. The lines go from begin
-        // to next, and reach the file when the chunk ends.
+        // to next, and reach the file when the chunk ends; begin is null while no room is held.
         char* begin = nullptr;
         char* next = nullptr;
         char* end = nullptr;
-        bool holding = false;  // listed in holding_
     };
     // An output's place in outputs_: the table's index, or after the tables one per channel of
     // the kinds that Vantrel splits by channel.
