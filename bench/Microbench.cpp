@@ -138,10 +138,10 @@ void BM_FormatCsvLine_MsSinceMidnight(benchmark::State& state) {
     });
 }
 
-// A log's records in the chunks the decoder gave them in, each chunk's end.
+// A log's records in the chunks the decoder gave them in.
 struct ChunkedRecords {
     std::vector<SampleRecord> records;
-    std::vector<std::size_t> ends;
+    std::vector<std::span<const SampleRecord>> chunks;  // into records
     std::uint64_t logBytes = 0;
 };
 
@@ -150,10 +150,17 @@ const ChunkedRecords& WriterRecords() {
         ChunkedRecords all;
         const PaddedLog log = MakePaddedLog(LogProfile::Mixed, WriterLogBytes);
         all.logBytes = log.size;
+        std::vector<std::size_t> ends;
         TokenizeLog(log, [&](std::span<const SampleRecord> chunk) {
             all.records.insert(all.records.end(), chunk.begin(), chunk.end());
-            all.ends.push_back(all.records.size());
+            ends.push_back(all.records.size());
         });
+        const std::span<const SampleRecord> records(all.records);
+        std::size_t begin = 0;
+        for (const std::size_t end : ends) {
+            all.chunks.push_back(records.subspan(begin, end - begin));
+            begin = end;
+        }
         return all;
     }();
     return chunked;
@@ -184,42 +191,39 @@ class FolderSinks : public KindSinks {
 template <typename Write>
 void WriteChunks(benchmark::State& state, Write write) {
     const ChunkedRecords& chunked = WriterRecords();
-    const std::span<const SampleRecord> records(chunked.records);
     for (auto _ : state) {
         const TempDir folder;
-        write(folder, [&](auto writeChunk) {
-            std::size_t begin = 0;
-            for (const std::size_t end : chunked.ends) {
-                writeChunk(records.subspan(begin, end - begin), begin);
-                begin = end;
-            }
-        });
+        write(folder, chunked.chunks);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * chunked.logBytes));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records.size()));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * chunked.records.size()));
 }
 
+using Chunks = std::vector<std::span<const SampleRecord>>;
+
 void BM_WriteVantrel(benchmark::State& state) {
-    WriteChunks(state, [](const TempDir& folder, auto eachChunk) {
+    WriteChunks(state, [](const TempDir& folder, const Chunks& chunks) {
         OutputFile file;
         FileError error;
         file.Create(folder / "out.dat", error);
         OutputSink sink(file);
-        eachChunk([&](std::span<const SampleRecord> chunk, std::size_t written) {
+        std::uint64_t written = 0;
+        for (const std::span<const SampleRecord> chunk : chunks) {
             VantrelWriter::WriteRecords(sink, chunk, written);
-        });
+            written += chunk.size();
+        }
         file.Close();
     });
 }
 
 void PerKind(benchmark::State& state, bool csv) {
-    WriteChunks(state, [csv](const TempDir& folder, auto eachChunk) {
+    WriteChunks(state, [csv](const TempDir& folder, const Chunks& chunks) {
         FolderSinks sinks(folder);
         PerKindWriter writer(csv, CsvOptions{});
         writer.StartFile();
-        eachChunk([&](std::span<const SampleRecord> chunk, std::size_t) {
+        for (const std::span<const SampleRecord> chunk : chunks) {
             writer.WriteRecords(sinks, chunk);
-        });
+        }
     });
 }
 void BM_WriteVantrel_PerKind(benchmark::State& state) {
