@@ -219,18 +219,12 @@ py::list Convert(std::vector<std::string> sources, bool csv, bool msec, std::uin
     return results;
 }
 
+// Each table's name and column names, as its arrays' dtype names them.
 py::list TableColumns() {
     py::list tables;
     for (const KindTable& table : KindTables) {
-        py::list columns;
-        columns.append("time_ms");
-        if (table.hasChannel) {
-            columns.append(std::string(ChannelColumnName));
-        }
-        for (int i = 0; i < table.valueCount; ++i) {
-            columns.append(std::string(table.valueNames[static_cast<std::size_t>(i)]));
-        }
-        tables.append(py::make_tuple(std::string(table.name), columns));
+        tables.append(
+            py::make_tuple(std::string(table.name), py::list(RowType(table).attr("names"))));
     }
     return tables;
 }
