@@ -37,6 +37,7 @@ bool StdoutWritten(int errorCode = 0) {
 
 int main(int argc, char** argv) {
     OpenClosedStandardDescriptors();
+    IgnoreFileSizeSignal();
     if (argc > 1 && std::strcmp(argv[1], "--plot") == 0) {
         return RunPlotCommand(argc, argv);
     }

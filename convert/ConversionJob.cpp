@@ -1,5 +1,6 @@
 #include "convert/ConversionJob.h"
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -58,6 +59,8 @@ class JobRun {
     std::optional<FileError> ConvertChunks(int fileIndex);
     bool WriteChunk(std::span<const SampleRecord> records);
     FileEnd ReportError(int fileIndex, FileError error);
+    // The file ends as stopped by the user, with what was written so far.
+    FileEnd ReportCancelled(int fileIndex);
     const FileError* OutputFailure() const;
     bool OutputFailed();
     void NoteOutputs(FileResult& result) const;
@@ -135,6 +138,10 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
 
     FileError error;
     if (!work.input.Open(result.sourcePath, error)) {
+        // A FIFO's open waits for a writer: a stop that ends the wait cancels the file.
+        if (error.code == EINTR && flags_.m_bAbort) {
+            return ReportCancelled(fileIndex);
+        }
         return ReportError(fileIndex, std::move(error));
     }
     if (!perKind_ && !work.outputs.CreateCurrent()) {
@@ -162,8 +169,9 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
         return FileEnd::Closing;
     }
     if (flags_.m_bAbort) {
-        result.status = ResultStatus::Cancelled;
-    } else if (result.records == 0) {
+        return ReportCancelled(fileIndex);
+    }
+    if (result.records == 0) {
         result.status = ResultStatus::NothingConverted;
     } else if (result.skippedRecords != 0 || result.skippedBytes != 0) {
         result.status = ResultStatus::ConvertedWithSkips;
@@ -241,6 +249,18 @@ bool JobRun::WriteChunk(std::span<const SampleRecord> records) {
     }
     VantrelWriter::WriteRecords(work_->outputs, records, work_->result.records);
     return true;
+}
+
+JobRun::FileEnd JobRun::ReportCancelled(int fileIndex) {
+    if (Closing()) {
+        return FileEnd::Closing;
+    }
+    FileResult& result = work_->result;
+    result.status = ResultStatus::Cancelled;
+    result.skippedBytes += static_cast<std::uint64_t>(work_->carried);
+    NoteOutputs(result);
+    events_.FileFinished(fileIndex, result);
+    return FileEnd::Reported;
 }
 
 JobRun::FileEnd JobRun::ReportError(int fileIndex, FileError error) {

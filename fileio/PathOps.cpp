@@ -38,6 +38,13 @@ std::string_view RemoveExtension(std::string_view name) {
 }
 
 bool PathExists(const std::string& path) {
+    if (HasNulByte(path)) {
+        return false;
+    }
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool HasNulByte(std::string_view path) {
+    return path.find('\0') != std::string_view::npos;
 }

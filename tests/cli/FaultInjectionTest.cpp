@@ -29,8 +29,9 @@ struct Outcome {
 };
 
 // Runs tavik-convert with stdout into `stdoutPath` and, when fileSizeLimit is not 0, no file of
-// the process allowed to grow beyond it. SIGXFSZ is ignored, so a write past the limit fails
-// with EFBIG instead of ending the process.
+// the process allowed to grow beyond it. SIGXFSZ keeps its default action, as in a shell after
+// `ulimit -f`: the tool itself must make a write past the limit fail with EFBIG instead of
+// being killed.
 Outcome RunTool(const TempDir& dir, const std::vector<std::string>& arguments, rlim_t fileSizeLimit,
                 const std::string& stdoutPath) {
     const std::string errPath = dir / "stderr.txt";
@@ -48,7 +49,7 @@ Outcome RunTool(const TempDir& dir, const std::vector<std::string>& arguments, r
         if (fileSizeLimit != 0) {
             const rlimit limit{fileSizeLimit, fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
-            ::signal(SIGXFSZ, SIG_IGN);
+            ::signal(SIGXFSZ, SIG_DFL);
         }
         ::execv(TAVIK_CONVERT_PATH, const_cast<char* const*>(argv.data()));
         ::_exit(127);
