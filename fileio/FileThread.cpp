@@ -80,7 +80,13 @@ void FileThread::Main() {
         }
         InputFile& input = *input_;
         lock.unlock();
-        work_(input);
+        try {
+            work_(input);
+        } catch (const std::bad_alloc&) {
+            // Nothing may leave the thread: memory that ran out in the work (a failure's copy
+            // of its path) ends it as the ring's own allocations do.
+            Fail(ENOMEM);
+        }
         lock.lock();
         busy_ = false;
         changed_.notify_all();
