@@ -53,8 +53,9 @@ constexpr std::array<OptionSpec, 9> OptionRows = {{
              "that is not valid UTF-8 is written as a lone surrogate \\udc80-\\udcff, so "
              "Python's os.fsencode(value) gives back the exact path",
      .manual = "Print one JSON object per input file and line instead of the results table: "
-               "source, destination (the last piece), pieces (every output in order; with "
-               "--per-kind objects with path and kind), status (Converted, ConvertedWithSkips, "
+               "source, destination (the last piece made, empty when none was), pieces (every "
+               "output in order; with --per-kind objects with path and kind), status (Converted, "
+               "ConvertedWithSkips, "
                "NothingConverted, Error, Cancelled, or NotConverted for a file that a stopped "
                "run never reached), records, skippedRecords and skippedBytes (what was written "
                "and skipped, also for a cancelled file), error for a failed file and warning "
