@@ -26,6 +26,12 @@ inline constexpr std::string_view ConvertListDropHint = "ここにファイル�
 
 // The results row's context menu: opens the folder of the row's output.
 inline constexpr std::string_view OpenFolderMenuText = "フォルダを開く";
+// ... when the desktop has no program that opens folders; %1 is the folder.
+inline constexpr std::string_view OpenFolderFailedMessage =
+    "フォルダを開けませんでした。\n%1\nフォルダを開くプログラムが見つかりません。";
+// A stream (FIFO, pipe, device) is read only once: plotting it would take its bytes away.
+inline constexpr std::string_view PlotStreamRefusedMessage =
+    "パイプやデバイスなど一度しか読めない入力はグラフ表示できません。\n%1";
 
 // Results list column widths in pixels, in column order (the headers are the core's).
 inline constexpr std::array<int, 6> ResultColumnWidths = {60, 120, 180, 100, 100, 120};

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -59,6 +60,28 @@ class ResultListTest : public QObject {
             QTest::mouseDClick(viewport, Qt::LeftButton, {}, middle);
         }
         QCOMPARE(opener.opened, QList<QUrl>(2, QUrl::fromLocalFile(temp.path())));
+    }
+
+    // Without a program that opens folders (no URL handler, nothing on the PATH), the
+    // double-click tells the user instead of doing nothing.
+    void withoutAFolderOpenerTheUserIsTold() {
+        MessageBoxRecorder boxes;
+        QTemporaryDir temp;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", temp.path().toLocal8Bit());
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        const QDir folder(temp.path());
+        CTavikConverterDlg dialog;
+        QVERIFY(ShowAndActivate(dialog));
+        dialog.AppendResultRow({"○", "a.log", WriteFile(folder, "a.dat", "")}, "/a.log");
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("IDC_%1").arg(IDC_RESULT_LIST));
+        QVERIFY(list != nullptr);
+        const QPoint middle = list->visualItemRect(list->topLevelItem(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, middle);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, middle);
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QVERIFY2(boxes.shown[0].text.contains(temp.path()), qPrintable(boxes.shown[0].text));
+        QVERIFY(boxes.shown[0].icon == MessageIcon::Error);
     }
 
     // The row of the file in hand is scrolled into view (the progress window may cover the
