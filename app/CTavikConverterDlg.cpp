@@ -125,6 +125,8 @@ void CTavikConverterDlg::InsertResultColumns() {
     }
     header->setTextAlignment(StatusColumn, Qt::AlignCenter);
     m_ResultList->setHeaderItem(header);
+    // A narrow path column still shows the file name, numbered suffix included.
+    m_ResultList->setTextElideMode(Qt::ElideMiddle);
     // The columns keep their widths; the user may widen them (the list then scrolls sideways).
     m_ResultList->header()->setSectionResizeMode(QHeaderView::Interactive);
 

@@ -51,6 +51,10 @@ class ResultListTest : public QObject {
             open->trigger();
         }
         QCOMPARE(opener.opened, QList<QUrl>({QUrl::fromLocalFile(temp.path())}));
+        // The failed row's tooltip tells why, as the box did.
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QVERIFY2(failed->toolTip(2).endsWith("\n" + boxes.shown[0].text),
+                 qPrintable(failed->toolTip(2)));
 
         // A double-click does the same.
         QWidget* viewport = dialog.ResultList()->viewport();
@@ -106,6 +110,8 @@ class ResultListTest : public QObject {
         const QString tip = "変換元：" + source + "\n変換先：" + folder.filePath("a.dat");
         QCOMPARE(row->toolTip(1), tip);
         QCOMPARE(row->toolTip(2), tip);
+        // A path column narrower than its paths keeps their file names in view.
+        QCOMPARE(dialog.ResultList()->textElideMode(), Qt::ElideMiddle);
     }
 
     void columnsKeepTheirWidthsButCanBeWidened() {
