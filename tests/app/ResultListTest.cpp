@@ -10,6 +10,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/CTavikConverterDlg.h"
+#include "app/PathElideDelegate.h"
 
 // Stands in for the desktop's file manager.
 class FolderOpener : public QObject {
@@ -110,8 +111,31 @@ class ResultListTest : public QObject {
         const QString tip = "変換元：" + source + "\n変換先：" + folder.filePath("a.dat");
         QCOMPARE(row->toolTip(1), tip);
         QCOMPARE(row->toolTip(2), tip);
-        // A path column narrower than its paths keeps their file names in view.
-        QCOMPARE(dialog.ResultList()->textElideMode(), Qt::ElideMiddle);
+    }
+
+    // A destination cell narrower than its path keeps the file name whole (a "_001" suffix
+    // included) and shortens the folder in the middle; a cell narrower than the name keeps
+    // the name's end.
+    void narrowPathCellsKeepTheFileName() {
+        CTavikConverterDlg dialog;
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("IDC_%1").arg(IDC_RESULT_LIST));
+        QVERIFY(qobject_cast<PathElideDelegate*>(list->itemDelegateForColumn(2)) != nullptr);
+        const QFontMetrics metrics = list->fontMetrics();
+        const QString name = "加速度_記録_001.csv";
+        const QString path = "/tmp/工場A_ライン3_2024-06-12/" + name;
+        const int full = metrics.horizontalAdvance(path);
+        QCOMPARE(PathElideDelegate::ElidedPath(path, metrics, full), path);
+        for (int width : {full - 1, metrics.horizontalAdvance("/tmp/…/" + name),
+                          metrics.horizontalAdvance("…/" + name)}) {
+            const QString shown = PathElideDelegate::ElidedPath(path, metrics, width);
+            QVERIFY2(shown.endsWith("…/" + name) &&
+                         shown.startsWith(path.left(shown.size() - name.size() - 2)),
+                     qPrintable(shown));
+            QVERIFY(metrics.horizontalAdvance(shown) <= width);
+        }
+        const QString end =
+            PathElideDelegate::ElidedPath(path, metrics, metrics.horizontalAdvance("…_001.csv"));
+        QVERIFY2(end.startsWith("…") && end.endsWith("_001.csv"), qPrintable(end));
     }
 
     void columnsKeepTheirWidthsButCanBeWidened() {
