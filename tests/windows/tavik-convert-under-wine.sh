@@ -62,18 +62,23 @@ status=0
 {
     cat "$examples/sample.log"
     sleep 12
-} | run /dev/stdin "$work/plain/sample.log" -o "$work/stream" >"$work/table" 2>"$work/errors" &
+} | (exec "${wine_run[@]}" "$exe" /dev/stdin "$work/plain/sample.log" -o "$work/stream" \
+    >"$work/table" 2>"$work/errors") &
+# wine-run.sh and wine exec in turn: this is the Windows program's process.
 runner=$!
 # The records are on disk while the pipe is still open.
 for _ in $(seq 40); do [[ -s $work/stream/stdin.dat ]] && break; sleep 0.2; done
 [[ -s $work/stream/stdin.dat ]] || fail "stream: no record on disk while the pipe is open"
-pid=$(ps -eo pid,args | awk '/tavik-convert.exe \/dev\/stdin/ && !/awk/ { print $1; exit }')
-[[ -n $pid ]] && kill -INT "$pid"
+kill -INT "$runner"
 wait "$runner" || status=$?
 ((status == 130)) || fail "Ctrl-C: exit status $status, not 130"
 grep -q "^キャンセル	stdin" "$work/table" || fail "Ctrl-C: the stream is not cancelled: $(cat "$work/table")"
 grep -q "^未変換	sample.log" "$work/table" || fail "Ctrl-C: the file not reached is not listed"
 grep -q "stopped by Ctrl-C" "$work/errors" || fail "Ctrl-C: no message: $(cat "$work/errors")"
+# The records it says stay are those in the file (6 header lines).
+written=$(sed -n 's/.*the \([0-9]*\) records written stay.*/\1/p' "$work/errors")
+(($(wc -l <"$work/stream/stdin.dat") - 6 == ${written:--1})) ||
+    fail "Ctrl-C: says $written records stay, the file holds $(($(wc -l <"$work/stream/stdin.dat") - 6))"
 head -c "$(stat -c %s "$work/stream/stdin.dat")" "$work/plain/sample.dat" |
     cmp -s - "$work/stream/stdin.dat" || fail "stream: other bytes than the file's conversion"
 
