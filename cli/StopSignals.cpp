@@ -64,6 +64,10 @@ const char* StopSignalName(int signalNumber) {
     }
 }
 
+void IgnoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 namespace {
 
 constexpr std::array<ExitStatusSpec, 6> ExitStatusRows = {{

@@ -98,5 +98,8 @@ const char* StopSignalName(int signalNumber) {
     }
 }
 
+// Windows has no signal for a write past a size limit: such a write fails by itself.
+void IgnoreFileSizeSignal() {}
+
 // Windows gives a program without a standard handle nothing that a file could take over.
 void OpenClosedStandardDescriptors() {}

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -32,10 +33,9 @@ bool StdoutWritten(int errorCode = 0) {
     return false;
 }
 
-}  // namespace
-
-int RunTavikConvert(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
     OpenClosedStandardDescriptors();
+    IgnoreFileSizeSignal();
     if (argc > 1 && std::strcmp(argv[1], "--plot") == 0) {
         return RunPlotCommand(argc, argv);
     }
@@ -96,4 +96,20 @@ int RunTavikConvert(int argc, char** argv) {
         return 1;
     }
     return events.AnyFileFailed() ? 1 : 0;
+}
+
+}  // namespace
+
+int RunTavikConvert(int argc, char** argv) {
+    // A file's conversion ends as an error of that file when memory or threads run out; this is
+    // for what is left (the list of files, the picture): a message and a failure, never an abort.
+    try {
+        return RunCommand(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("tavik-convert: not enough memory\n", stderr);
+    } catch (const std::system_error& failure) {
+        std::fprintf(stderr, "tavik-convert: cannot start a thread: %s\n",
+                     failure.code().message().c_str());
+    }
+    return 1;
 }

@@ -123,11 +123,16 @@ bool OutputFile::Close() {
         return !error_;
     }
     const bool flushed = Flush();
+    const int missing = flushed ? systemfile::MissingCode(handle_, path_) : 0;
     const int closeCode = systemfile::Close(handle_);
     handle_ = systemfile::NoHandle;
     next_ = buffer_.get();
     end_ = buffer_.get() + capacity_;
     if (!flushed) {
+        return false;
+    }
+    if (missing != 0) {
+        error_ = FileError{FileError::Operation::Close, missing, path_};
         return false;
     }
     if (closeCode != 0) {

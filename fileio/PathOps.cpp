@@ -48,3 +48,15 @@ std::string_view RemoveExtension(std::string_view name) {
 bool PathExists(const std::string& path) {
     return systemfile::Exists(path);
 }
+
+bool HasNulByte(std::string_view path) {
+    return path.find('\0') != std::string_view::npos;
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+    return systemfile::SameFile(first, second);
+}
+
+bool RemoveFile(const std::string& path) {
+    return systemfile::Remove(path);
+}

@@ -18,6 +18,9 @@ struct OpenedSource {
     std::uint64_t length = 0;  // of a regular file, else 0
 };
 
+// Every call here refuses a path with a NUL byte (HasNulByte) with the system's code for an
+// invalid name, instead of reaching the file named by the part before it.
+
 // Opens for reading, other programs may go on reading and writing it; a folder is refused.
 int OpenForReading(const std::string& path, Handle& handle, OpenedSource& opened);
 // Up to count bytes; got = 0 at the end.
@@ -37,9 +40,16 @@ int CreateNew(const std::string& path, Handle& handle);
 // Writes some of the bytes, at least one unless it fails (a device that takes none is full).
 int Write(Handle handle, const char* data, std::size_t size, std::size_t& put);
 
+// 0 when the open file still stands under its path, else the code that tells why not: an output
+// deleted, or its folder removed or moved, while it was written is lost.
+int MissingCode(Handle handle, const std::string& path);
+
 int Close(Handle handle);
 
 // Whether anything stands under the path: a file, a folder, or a link, even a broken one.
 bool Exists(const std::string& path);
+// Whether both paths name one existing file.
+bool SameFile(const std::string& first, const std::string& second);
+bool Remove(const std::string& path);
 
 }  // namespace systemfile

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "fileio/FileError.h"
+#include "fileio/PathOps.h"
 #include "fileio/SystemFile.h"
 
 namespace systemfile {
@@ -20,6 +21,9 @@ int Fd(Handle handle) {
 }  // namespace
 
 int OpenForReading(const std::string& path, Handle& handle, OpenedSource& opened) {
+    if (HasNulByte(path)) {
+        return EINVAL;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return errno;
@@ -95,6 +99,9 @@ bool BytesReady(Handle handle) {
 }
 
 int CreateNew(const std::string& path, Handle& handle) {
+    if (HasNulByte(path)) {
+        return EINVAL;
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         return errno;
@@ -126,9 +133,38 @@ int Close(Handle handle) {
     return ::close(Fd(handle)) != 0 && errno != EINTR ? errno : 0;
 }
 
+int MissingCode(Handle handle, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(Fd(handle), &opened) != 0) {
+        return errno;
+    }
+    if (opened.st_nlink == 0) {
+        return ENOENT;
+    }
+    if (::stat(path.c_str(), &named) != 0) {
+        return errno;
+    }
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino ? 0 : ENOENT;
+}
+
 bool Exists(const std::string& path) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    return !HasNulByte(path) && ::lstat(path.c_str(), &info) == 0;
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+    struct stat one {};
+    struct stat other {};
+    if (HasNulByte(first) || HasNulByte(second) || ::stat(first.c_str(), &one) != 0 ||
+        ::stat(second.c_str(), &other) != 0) {
+        return false;
+    }
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+bool Remove(const std::string& path) {
+    return !HasNulByte(path) && ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace systemfile

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "fileio/FileError.h"
+#include "fileio/PathOps.h"
 #include "fileio/SystemFile.h"
 #include "fileio/WidePath.h"
 
@@ -55,6 +56,9 @@ bool IsEndOfBytes(DWORD code) {
 }  // namespace
 
 int OpenForReading(const std::string& path, Handle& handle, OpenedSource& opened) {
+    if (HasNulByte(path)) {
+        return ERROR_INVALID_NAME;
+    }
     HANDLE file = INVALID_HANDLE_VALUE;
     if (path == "/dev/stdin") {
         // What a pipe or the console hands the program, named as on the other systems.
@@ -170,6 +174,9 @@ bool BytesReady(Handle handle) {
 }
 
 int CreateNew(const std::string& path, Handle& handle) {
+    if (HasNulByte(path)) {
+        return ERROR_INVALID_NAME;
+    }
     const std::wstring wide = SystemPath(path);
     const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -203,8 +210,61 @@ int Close(Handle handle) {
     return ::CloseHandle(Native(handle)) ? 0 : LastError();
 }
 
+namespace {
+
+// The volume and the number that tell a file apart from every other.
+bool IdentityOf(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
+    return ::GetFileInformationByHandle(file, &info) != 0;
+}
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_INFORMATION& other) {
+    return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+// The identity of what stands under the path; false when nothing does.
+bool IdentityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    if (HasNulByte(path)) {
+        return false;
+    }
+    const HANDLE file = ::CreateFileW(SystemPath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool known = IdentityOf(file, info);
+    ::CloseHandle(file);
+    return known;
+}
+
+}  // namespace
+
+int MissingCode(Handle handle, const std::string& path) {
+    BY_HANDLE_FILE_INFORMATION opened{};
+    BY_HANDLE_FILE_INFORMATION named{};
+    if (!IdentityOf(Native(handle), opened)) {
+        return LastError();
+    }
+    if (opened.nNumberOfLinks == 0 || !IdentityOf(path, named) || !SameIdentity(opened, named)) {
+        return ERROR_FILE_NOT_FOUND;
+    }
+    return 0;
+}
+
 bool Exists(const std::string& path) {
-    return ::GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return !HasNulByte(path) &&
+           ::GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+    BY_HANDLE_FILE_INFORMATION one{};
+    BY_HANDLE_FILE_INFORMATION other{};
+    return IdentityOf(first, one) && IdentityOf(second, other) && SameIdentity(one, other);
+}
+
+bool Remove(const std::string& path) {
+    return !HasNulByte(path) && ::DeleteFileW(SystemPath(path).c_str()) != 0;
 }
 
 }  // namespace systemfile

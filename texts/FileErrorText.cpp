@@ -1,9 +1,12 @@
 #include "texts/FileErrorText.h"
 
-std::string FileErrorText(const FileError& error) {
+std::string ErrorCauseText(int code) {
     // A code the system has no text for is still worth showing.
-    const std::string cause =
-        SystemErrorText(error.code).value_or("error " + std::to_string(error.code));
+    return SystemErrorText(code).value_or("error " + std::to_string(code));
+}
+
+std::string FileErrorText(const FileError& error) {
+    const std::string cause = ErrorCauseText(error.code);
     switch (error.operation) {
         case FileError::Operation::Open:
             return "ファイル " + error.path + " を開けませんでした。(" + cause + ")";
