@@ -16,6 +16,7 @@
 #include "app/WindowBridge.h"
 #include "app/WindowHandOff.h"
 #include "convert/ConversionJob.h"
+#include "dialog/ResultRow.h"
 #include "res/Strings.h"
 #include "res/resource.h"
 #include "texts/ProgressLabels.h"
@@ -149,9 +150,9 @@ void CTavikConverterDlg::SetResultCell(int row, int column, const QString& text)
 
 void CTavikConverterDlg::UpdatePathTooltips(int row) {
     QTreeWidgetItem* item = m_ResultList->topLevelItem(row);
-    const QString tip =
-        UiText(SourceLabelPrefix) + item->data(SourceNameColumn, SourcePathRole).toString() +
-        QLatin1Char('\n') + UiText(DestinationLabelPrefix) + item->text(DestinationColumn);
+    const QString tip = UiText(PathTooltip(
+        QFile::encodeName(item->data(SourceNameColumn, SourcePathRole).toString()).toStdString(),
+        QFile::encodeName(item->text(DestinationColumn)).toStdString()));
     item->setToolTip(SourceNameColumn, tip);
     item->setToolTip(DestinationColumn, tip);
 }
