@@ -40,8 +40,8 @@ void CTavikConverterDlg::AddToConvertList(const ListAdditions& additions) {
         UpdateListExtent(text);
         m_ConvertList->addItem(text);
     }
-    if (additions.error) {
-        ShowMessageBox(this, UiText(*additions.error), MessageIcon::Error, MessageButtons::Ok);
+    for (std::string_view error : additions.errors) {
+        ShowMessageBox(this, UiText(error), MessageIcon::Error, MessageButtons::Ok);
     }
     UpdateControlStates();
 }
@@ -53,8 +53,9 @@ void CTavikConverterDlg::OnAdd() {
     }
     const OpenFilesResult result = RunOpenFilesDialog(this, filters, m_nFilterIndex);
     m_nFilterIndex = result.filterIndex;
-    AddToConvertList(result.accepted ? AddSelection(LocalPaths(result.paths), KindOf)
-                                     : ListAdditions{});
+    AddToConvertList(
+        AddSelection(result.accepted ? AddDialogEnd::Confirmed : AddDialogEnd::Cancelled,
+                     LocalPaths(result.paths), KindOf));
 }
 
 void CTavikConverterDlg::OnDropFiles(const QStringList& paths) {

@@ -2,18 +2,35 @@
 
 #include "res/Strings.h"
 
-ListAdditions AddSelection(std::span<const std::string> paths, const PathKindOf& kindOf) {
+ListAdditions AddSelection(AddDialogEnd end, std::span<const std::string> paths,
+                           const PathKindOf& kindOf, bool lastMayBeCutShort) {
     ListAdditions result;
+    switch (end) {
+        case AddDialogEnd::Cancelled:
+            return result;
+        case AddDialogEnd::TooManyFiles:
+            result.errors.push_back(TooManyFilesMessage);
+            return result;
+        case AddDialogEnd::Failed:
+            result.errors.push_back(AddDialogFailedMessage);
+            return result;
+        case AddDialogEnd::Confirmed:
+            break;
+    }
     bool missing = false;
-    for (const std::string& path : paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
         if (!path.empty() && kindOf(path) != PathKind::Missing) {
             result.added.push_back(path);
-        } else {
-            missing = true;
+            continue;
+        }
+        missing = true;
+        if (lastMayBeCutShort && i + 1 == paths.size()) {
+            result.errors.push_back(FilesCutOffMessage);
         }
     }
     if (missing) {
-        result.error = NotAllFilesAddedMessage;
+        result.errors.push_back(NotAllFilesAddedMessage);
     }
     return result;
 }
@@ -30,7 +47,7 @@ ListAdditions AddDrop(std::span<const std::string> paths, const PathKindOf& kind
         }
     }
     if (missing) {
-        result.error = NotAllDroppedFilesAddedMessage;
+        result.errors.push_back(NotAllDroppedFilesAddedMessage);
     }
     return result;
 }
