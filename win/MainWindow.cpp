@@ -213,27 +213,29 @@ void MainWindow::CreatePages() {
     if (csv == nullptr || m_vantrelPage == nullptr) {
         return;
     }
-    // Both pages over the tab control's display area, just above it in the tab order.
     HWND tab = Item(IDC_FORMAT_TAB);
-    RECT area;
-    GetWindowRect(tab, &area);
-    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
-    TabCtrl_AdjustRect(tab, FALSE, &area);
-    for (HWND page : {m_vantrelPage, csv}) {
-        SetWindowPos(page, tab, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                     SWP_NOACTIVATE);
-    }
     TCITEMW item = {};
     item.mask = TCIF_TEXT;
     std::wstring vantrel = Wide(VantrelTabText);
     std::wstring csvText = Wide(CsvTabText);
     item.pszText = vantrel.data();
-    if (TabCtrl_InsertItem(tab, VantrelTab, &item) == VantrelTab) {
-        item.pszText = csvText.data();
-        if (TabCtrl_InsertItem(tab, CsvTab, &item) == CsvTab) {
-            ShowSelectedPage();
-        }
+    if (TabCtrl_InsertItem(tab, VantrelTab, &item) != VantrelTab) {
+        return;
     }
+    item.pszText = csvText.data();
+    if (TabCtrl_InsertItem(tab, CsvTab, &item) != CsvTab) {
+        return;
+    }
+    // Both pages over the tab control's display area (below its tabs), each drawn above it.
+    RECT area;
+    GetWindowRect(tab, &area);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+    TabCtrl_AdjustRect(tab, FALSE, &area);
+    for (HWND page : {m_vantrelPage, csv}) {
+        SetWindowPos(page, HWND_TOP, area.left, area.top, area.right - area.left,
+                     area.bottom - area.top, SWP_NOACTIVATE);
+    }
+    ShowSelectedPage();
 }
 
 void MainWindow::ShowSelectedPage() {
