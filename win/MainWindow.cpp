@@ -231,9 +231,14 @@ void MainWindow::CreatePages() {
     GetWindowRect(tab, &area);
     MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
     TabCtrl_AdjustRect(tab, FALSE, &area);
+    // Each page keeps its own size, at least the area's: a page laid out in dialog units of its
+    // font may need more room than the tab's area in another font, and no text may be cut.
     for (HWND page : {m_vantrelPage, csv}) {
-        SetWindowPos(page, HWND_TOP, area.left, area.top, area.right - area.left,
-                     area.bottom - area.top, SWP_NOACTIVATE);
+        RECT own;
+        GetClientRect(page, &own);
+        SetWindowPos(page, HWND_TOP, area.left, area.top,
+                     std::max(own.right, area.right - area.left),
+                     std::max(own.bottom, area.bottom - area.top), SWP_NOACTIVATE);
     }
     ShowSelectedPage();
 }
