@@ -110,6 +110,10 @@ startWindow() {
     "$wine" "$window" >/dev/null 2>&1 &
     app=$!
     waitfor 60 driver find "$main" || fail "the window did not come"
+    # Found while it is still being set up: wait until it shows and has painted.
+    waitfor 20 bash -c "[[ \$(\"$wine\" \"$driverExe\" visible $main | tr -d '\r') == 1 ]]" ||
+        fail "the window did not show"
+    sleep 1
     xdotool windowactivate --sync "$(xdotool search --name "^$main\$" | head -1)" 2>/dev/null || true
 }
 

@@ -21,6 +21,7 @@ constexpr int CsvTab = 1;
 INT_PTR CALLBACK AboutProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
         FitControlTexts(window);
+        GrowToHoldControls(window);
         return TRUE;
     }
     if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
@@ -176,11 +177,13 @@ void MainWindow::OnInitDialog() {
     FitControlTexts(m_hWnd);
 
     CreatePages();
+    GrowToHoldControls(m_hWnd);
     InsertResultColumns();
 
     m_progress = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PROGRESS),
                                     m_hWnd, ProgressProc, reinterpret_cast<LPARAM>(this));
     FitControlTexts(m_progress);
+    GrowToHoldControls(m_progress);
 
     CheckDlgButton(m_hWnd, IDC_OUTPUT_TO_SOURCE, BST_CHECKED);
     CheckDlgButton(m_csvPage.Window(), IDC_SPLIT_65536, BST_CHECKED);
@@ -231,14 +234,24 @@ void MainWindow::CreatePages() {
     GetWindowRect(tab, &area);
     MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
     TabCtrl_AdjustRect(tab, FALSE, &area);
-    // Each page keeps its own size, at least the area's: a page laid out in dialog units of its
-    // font may need more room than the tab's area in another font, and no text may be cut.
+    // A page laid out in dialog units of its font may need more room than the tab's area in
+    // another font, and no text may be cut.
+    LONG right = area.right;
     for (HWND page : {m_vantrelPage, csv}) {
         RECT own;
         GetClientRect(page, &own);
-        SetWindowPos(page, HWND_TOP, area.left, area.top,
-                     std::max(own.right, area.right - area.left),
+        // Wider than the area only as far as its controls (grown to their texts) reach.
+        const LONG width = std::max(ControlsRight(page) + 4, area.right - area.left);
+        SetWindowPos(page, HWND_TOP, area.left, area.top, width,
                      std::max(own.bottom, area.bottom - area.top), SWP_NOACTIVATE);
+        right = std::max(right, area.left + width);
+    }
+    // The tab's frame around the wider page.
+    if (right > area.right) {
+        RECT frame;
+        GetWindowRect(tab, &frame);
+        SetWindowPos(tab, nullptr, 0, 0, frame.right - frame.left + (right - area.right),
+                     frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ShowSelectedPage();
 }

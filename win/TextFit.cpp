@@ -1,5 +1,7 @@
 #include "win/TextFit.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace {
@@ -51,4 +53,65 @@ BOOL CALLBACK FitOne(HWND control, LPARAM) {
 
 void FitControlTexts(HWND dialog) {
     EnumChildWindows(dialog, FitOne, 0);
+}
+
+namespace {
+
+struct Extent {
+    HWND window;
+    LONG left = LONG_MAX;
+    LONG right = 0;
+    LONG bottom = 0;
+};
+
+BOOL CALLBACK AddExtent(HWND control, LPARAM lParam) {
+    auto& extent = *reinterpret_cast<Extent*>(lParam);
+    // The controls of a hidden page count too: the page is shown by its tab.
+    if ((GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) == 0) {
+        return TRUE;
+    }
+    // The window's controls and its pages' ones; not the parts of a control (a list view's
+    // header is as wide as its columns).
+    HWND parent = GetParent(control);
+    if (parent != extent.window) {
+        wchar_t className[16] = {};
+        GetClassNameW(parent, className, 16);
+        if (GetParent(parent) != extent.window || lstrcmpW(className, L"#32770") != 0) {
+            return TRUE;
+        }
+    }
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, extent.window, reinterpret_cast<POINT*>(&rect), 2);
+    extent.left = std::min(extent.left, rect.left);
+    extent.right = std::max(extent.right, rect.right);
+    extent.bottom = std::max(extent.bottom, rect.bottom);
+    return TRUE;
+}
+
+}  // namespace
+
+void GrowToHoldControls(HWND window) {
+    Extent extent{window};
+    EnumChildWindows(window, AddExtent, reinterpret_cast<LPARAM>(&extent));
+    RECT client;
+    GetClientRect(window, &client);
+    // The left margin stands for the right and the bottom ones.
+    const LONG margin = extent.left == LONG_MAX ? 0 : extent.left;
+    const LONG wider = extent.right + margin - client.right;
+    const LONG taller = extent.bottom + margin - client.bottom;
+    if (wider <= 0 && taller <= 0) {
+        return;
+    }
+    RECT outer;
+    GetWindowRect(window, &outer);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + std::max(wider, 0L),
+                 outer.bottom - outer.top + std::max(taller, 0L),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+long ControlsRight(HWND window) {
+    Extent extent{window};
+    EnumChildWindows(window, AddExtent, reinterpret_cast<LPARAM>(&extent));
+    return extent.right;
 }
