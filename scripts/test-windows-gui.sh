@@ -87,12 +87,14 @@ clickTab() {
 }
 shot() {
     mkdir -p "$root/docs/screenshots"
-    local id X Y WIDTH HEIGHT
+    local id X Y WIDTH HEIGHT left right top bottom
     id=$(xdotool search --name "^$1\$" | tail -1)
     eval "$(xdotool getwindowgeometry --shell "$id")"
-    # With the window manager's title bar above the client area.
-    import -window root -crop "$((WIDTH + 8))x$((HEIGHT + 28))+$((X - 4))+$((Y - 24))" +repage \
-        "$root/docs/screenshots/$2"
+    # With the window manager's frame around the client area.
+    read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS |
+        sed -n 's/.*= //p' | tr -d ',')
+    import -window root -crop "$((WIDTH + ${left:-0} + ${right:-0}))x$((HEIGHT + ${top:-0} + ${bottom:-0}))+$((X - ${left:-0}))+$((Y - ${top:-0}))" \
+        +repage "$root/docs/screenshots/$2"
 }
 # The Add dialog: types the Windows path of a file and confirms.
 addFile() {
@@ -155,6 +157,7 @@ waitfor 20 bash -c "[[ \$(\"$wine\" \"$driverExe\" visible $progress | tr -d '\r
     fail "no progress window"
 sleep 1
 shot "$progress" windows-run.png
+xdotool windowactivate --sync "$(xdotool search --name "^$progress\$" | tail -1)" 2>/dev/null || true
 read -r x y < <(driver centre "$progress" 1021)
 xdotool mousemove "$x" "$y" click 1
 waitfor 30 bash -c "[[ \$(\"$wine\" \"$driverExe\" enabled $main 1015 | tr -d '\r') == 1 ]]" ||

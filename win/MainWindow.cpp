@@ -8,6 +8,7 @@
 #include "res/resource.h"
 #include "texts/ResultRowText.h"
 
+#include "win/ListHint.h"
 #include "win/MessageBoxes.h"
 #include "win/TextFit.h"
 #include "win/WideText.h"
@@ -190,6 +191,7 @@ void MainWindow::OnInitDialog() {
     CheckDlgButton(m_csvPage.Window(), IDC_TIME_OF_DAY, BST_CHECKED);
     UpdateControlStates();
     m_csvPage.UpdateControlStates();
+    ShowHintWhenEmpty(Item(IDC_CONVERT_LIST), ConvertListDropHint);
     DragAcceptFiles(m_hWnd, TRUE);
 }
 
