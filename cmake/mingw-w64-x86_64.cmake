@@ -16,3 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# GCC 12 warns falsely about overlapping copies in std::string's operator+ once inlined for this
+# target (GCC bug 105329).
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

@@ -3,7 +3,7 @@
 # created on first use), quietly: the emulator of the cross build's tests.
 #   cmake/wine-run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
 set -euo pipefail
-prefix=$1
+prefix=$(realpath -m "$1")
 shift
 wine=${TAVIK_WINE:-/usr/lib/wine/wine64}
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}

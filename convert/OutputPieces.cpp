@@ -1,7 +1,5 @@
 #include "convert/OutputPieces.h"
 
-#include <cerrno>
-
 #include "convert/OutputNaming.h"
 
 namespace {
@@ -41,7 +39,7 @@ bool OutputPieces::CreateCurrent() {
             }
             return true;
         }
-        if (error.code != EEXIST || race == MaxNameRaces) {
+        if (!IsNameTaken(error) || race == MaxNameRaces) {
             createError_ = std::move(error);
             return false;
         }

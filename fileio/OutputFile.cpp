@@ -1,21 +1,10 @@
 #include "fileio/OutputFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
-namespace {
-
-FileError MakeError(FileError::Operation operation, int code, const std::string& path) {
-    return FileError{operation, code, path};
-}
-
-}  // namespace
+#include "fileio/SystemFile.h"
 
 OutputFile::OutputFile()
     : buffer_(new char[FirstFileIoBufferSize]),
@@ -29,12 +18,11 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Create(const std::string& path, FileError& error) {
     CloseQuietly();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = MakeError(FileError::Operation::Create, errno, path);
+    if (const int code = systemfile::CreateNew(path, handle_)) {
+        handle_ = systemfile::NoHandle;
+        error = FileError{FileError::Operation::Create, code, path};
         return false;
     }
-    fd_ = fd;
     path_ = path;
     error_.reset();
     kept_ = 0;
@@ -45,19 +33,17 @@ bool OutputFile::Create(const std::string& path, FileError& error) {
 
 namespace {
 
-// Writes all of [data, data + size); false with the error number when the system refuses.
-bool WriteAll(int fd, const char* data, std::size_t size, std::size_t& done, int& code) {
+// Writes all of [data, data + size); false with the error code when the system refuses.
+bool WriteAll(std::intptr_t handle, const char* data, std::size_t size, std::size_t& done,
+              int& code) {
     done = 0;
     while (done < size) {
-        const ssize_t put = ::write(fd, data + done, size - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            code = put < 0 ? errno : ENOSPC;
+        std::size_t put = 0;
+        code = systemfile::Write(handle, data + done, size - done, put);
+        if (code != 0) {
             return false;
         }
-        done += static_cast<std::size_t>(put);
+        done += put;
     }
     return true;
 }
@@ -65,7 +51,7 @@ bool WriteAll(int fd, const char* data, std::size_t size, std::size_t& done, int
 }  // namespace
 
 void OutputFile::Fail(FileError::Operation operation, int code) {
-    error_ = MakeError(operation, code, path_);
+    error_ = FileError{operation, code, path_};
     if (scratch_ == nullptr) {
         scratch_ = std::make_unique<char[]>(FileIoBufferSize);
     }
@@ -80,7 +66,7 @@ bool OutputFile::Flush() noexcept {
     const std::size_t used = static_cast<std::size_t>(next_ - buffer_.get());
     std::size_t done = 0;
     int code = 0;
-    if (WriteAll(fd_, buffer_.get(), used, done, code)) {
+    if (WriteAll(handle_, buffer_.get(), used, done, code)) {
         next_ = buffer_.get();
         return true;
     }
@@ -123,7 +109,7 @@ void OutputFile::Write(const void* data, std::size_t size) {
         // Larger than the buffer: written through, as a whole.
         std::size_t done = 0;
         int code = 0;
-        if (!WriteAll(fd_, static_cast<const char*>(data), size, done, code)) {
+        if (!WriteAll(handle_, static_cast<const char*>(data), size, done, code)) {
             Fail(FileError::Operation::Write, code);
         }
         return;
@@ -133,39 +119,38 @@ void OutputFile::Write(const void* data, std::size_t size) {
 }
 
 bool OutputFile::Close() {
-    if (fd_ < 0) {
+    if (handle_ == systemfile::NoHandle) {
         return !error_;
     }
     const bool flushed = Flush();
-    const int closed = ::close(fd_);
-    const int closeCode = errno;
-    fd_ = -1;
+    const int closeCode = systemfile::Close(handle_);
+    handle_ = systemfile::NoHandle;
     next_ = buffer_.get();
     end_ = buffer_.get() + capacity_;
     if (!flushed) {
         return false;
     }
-    if (closed != 0 && closeCode != EINTR) {
-        error_ = MakeError(FileError::Operation::Close, closeCode, path_);
+    if (closeCode != 0) {
+        error_ = FileError{FileError::Operation::Close, closeCode, path_};
         return false;
     }
     return true;
 }
 
 void OutputFile::CloseQuietly() noexcept {
-    if (fd_ < 0) {
+    if (handle_ == systemfile::NoHandle) {
         return;
     }
     if (error_) {
         // One more try for what the failed write left.
         std::size_t done = 0;
         int code = 0;
-        WriteAll(fd_, buffer_.get(), kept_, done, code);
+        WriteAll(handle_, buffer_.get(), kept_, done, code);
     } else {
         Flush();
     }
-    ::close(fd_);
-    fd_ = -1;
+    systemfile::Close(handle_);
+    handle_ = systemfile::NoHandle;
     next_ = buffer_.get();
     end_ = buffer_.get() + capacity_;
 }

@@ -3,8 +3,15 @@
 #include <string>
 #include <string_view>
 
-// The few path operations the conversion needs, on native paths with '/' as the separator.
+// The few path operations the conversion needs, on native paths: the native separator is written,
+// and on Windows '/' is read as one too.
+#ifdef _WIN32
+inline constexpr char PathSeparator = '\\';
+inline constexpr std::string_view PathSeparators = "\\/";
+#else
 inline constexpr char PathSeparator = '/';
+inline constexpr std::string_view PathSeparators = "/";
+#endif
 
 // The path with one separator at its end unless it already ends in one; "" stays "".
 std::string WithTrailingSeparator(std::string_view path);

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "PlotTestSupport.h"
+#include "SystemCodes.h"
 #include "testkit/LogGenerator.h"
 #include "testkit/TempFiles.h"
 
@@ -146,13 +145,13 @@ TEST(ScanLog, AnUnreadableFileEndsInItsFileError) {
     const LogPlot missing = ScanLog(dir / "missing");
     ASSERT_TRUE(missing.summary.error.has_value());
     EXPECT_EQ(missing.summary.error->operation, FileError::Operation::Open);
-    EXPECT_EQ(missing.summary.error->code, ENOENT);
+    EXPECT_EQ(missing.summary.error->code, NotFoundCode);
     EXPECT_EQ(missing.summary.Status(), ResultStatus::Error);
     EXPECT_TRUE(missing.envelope.Empty());
 
     const LogPlot folder = ScanLog(dir.path().string());
     ASSERT_TRUE(folder.summary.error.has_value());
-    EXPECT_EQ(folder.summary.error->code, EISDIR);
+    EXPECT_EQ(folder.summary.error->code, FolderAsFileCode);
 
     EXPECT_FALSE(ScanLogRange(dir / "missing", missing.envelope, 0, 1000).has_value());
 }

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ConsoleEvents.h"
+#include "cli/Entry.h"
 #include "cli/HelpText.h"
 #include "cli/PlotCommand.h"
 #include "cli/ResultOutput.h"
@@ -35,7 +34,7 @@ bool StdoutWritten(int errorCode = 0) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunTavikConvert(int argc, char** argv) {
     OpenClosedStandardDescriptors();
     if (argc > 1 && std::strcmp(argv[1], "--plot") == 0) {
         return RunPlotCommand(argc, argv);
@@ -56,8 +55,12 @@ int main(int argc, char** argv) {
     }
     if (!options.outputFolder.empty()) {
         std::error_code failure;
-        std::filesystem::create_directories(options.outputFolder, failure);
-        if (failure || !std::filesystem::is_directory(options.outputFolder)) {
+        // Arguments are UTF-8 on every system; a plain string would be the ANSI code page on
+        // Windows.
+        const std::filesystem::path folder(
+            std::u8string(options.outputFolder.begin(), options.outputFolder.end()));
+        std::filesystem::create_directories(folder, failure);
+        if (failure || !std::filesystem::is_directory(folder)) {
             const std::string reason =
                 failure ? failure.message()
                         : std::make_error_code(std::errc::not_a_directory).message();
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
     if (!options.outputFolder.empty()) {
         request.outputFolder = options.outputFolder;
     }
-    ConsoleEvents events(options.files, stdout, options.json, isatty(STDERR_FILENO));
+    ConsoleEvents events(options.files, stdout, options.json, StderrIsTerminal());
     if (!options.json) {
         const std::string header = ResultTableHeader();
         std::fwrite(header.data(), 1, header.size(), stdout);
