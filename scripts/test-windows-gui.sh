@@ -157,11 +157,17 @@ waitfor 20 bash -c "[[ \$(\"$wine\" \"$driverExe\" visible $progress | tr -d '\r
     fail "no progress window"
 sleep 1
 shot "$progress" windows-run.png
-xdotool windowactivate --sync "$(xdotool search --name "^$progress\$" | tail -1)" 2>/dev/null || true
-read -r x y < <(driver centre "$progress" 1021)
-xdotool mousemove "$x" "$y" click 1
-waitfor 30 bash -c "[[ \$(\"$wine\" \"$driverExe\" enabled $main 1015 | tr -d '\r') == 1 ]]" ||
-    fail "the run did not stop"
+stopped() { [[ $(driver enabled "$main" 1015 | tr -d '\r') == 1 ]]; }
+# A click on a window that wine has not yet made active can be taken as its activation only:
+# the abort is clicked again (at most twice more) while the run goes on.
+for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$(xdotool search --name "^$progress\$" | tail -1)" 2>/dev/null || true
+    read -r x y < <(driver centre "$progress" 1021)
+    xdotool mousemove "$x" "$y" click 1
+    waitfor 10 stopped && break
+    echo "abort click $attempt not taken"
+done
+stopped || fail "the run did not stop"
 driver rows "$main" 1016 | tail -1 | grep -q '^キャンセル' || fail "the row is not cancelled"
 [[ $(driver count "$main" 1001 | tr -d '\r') == 1 ]] || fail "the aborted file left the list"
 
