@@ -30,11 +30,6 @@ QString PathText(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-QString FileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return PathText(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 // A tooltip of a row with many pieces stays on the screen.
 constexpr int MaxTooltipOutputs = 30;
 
