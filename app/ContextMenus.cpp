@@ -10,8 +10,8 @@
 
 #include "app/CConvertListBox.h"
 #include "app/CTavikConverterDlg.h"
-#include "app/PlotWindow.h"
 #include "app/UiText.h"
+#include "plotwindow/PlotWindow.h"
 #include "res/Strings.h"
 #include "res/resource.h"
 #include "texts/PlotTexts.h"

@@ -10,6 +10,7 @@
 #include "cli/CommandLine.h"
 #include "cli/HelpText.h"
 #include "plotview/PlotPainter.h"
+#include "plotview/UiText.h"
 #include "texts/FileErrorText.h"
 #include "texts/PlotTexts.h"
 
@@ -32,10 +33,6 @@ void DropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
         return;
     }
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -79,7 +76,7 @@ int RunPlotCommand(int argc, char** argv) {
     painter.translate(0, HeaderHeight);
     if (empty) {
         painter.drawText(QRect(0, 0, ImageWidth, chartsHeight), Qt::AlignCenter,
-                         Utf8(NoPlotDataMessage));
+                         UiText(NoPlotDataMessage));
         std::fprintf(stderr, "tavik-convert: %s: %s\n", logPath.c_str(),
                      std::string(NoPlotDataMessage).c_str());
     } else {
@@ -89,7 +86,8 @@ int RunPlotCommand(int argc, char** argv) {
         if (chartCount > shown) {
             painter.setPen(Qt::black);
             painter.drawText(QRect(Margin, chartsHeight, ImageWidth, FooterHeight),
-                             Qt::AlignVCenter, Utf8(PlotOmittedChartsText).arg(chartCount - shown));
+                             Qt::AlignVCenter,
+                             UiText(PlotOmittedChartsText).arg(chartCount - shown));
         }
     }
     painter.end();

@@ -1,5 +1,5 @@
 # Run by the build (cmake -P) for one layer: fails when a file includes a header of a layer that
-# is not among ALLOWED, or Qt. FILES and ALLOWED are lists joined with "|"; STAMP is touched on
+# is not among ALLOWED, or Qt unless QT is on. FILES and ALLOWED are lists joined with "|"; STAMP is touched on
 # success, so the check runs again only when one of the files changes.
 cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" files "${FILES}")
@@ -13,7 +13,7 @@ foreach(file IN LISTS files)
             if(NOT CMAKE_MATCH_1 IN_LIST allowed)
                 string(APPEND failures "${file}: ${line}: ${LAYER}/ may include only ${allowedText}\n")
             endif()
-        elseif(line MATCHES "^#include <Q")
+        elseif(line MATCHES "^#include <Q" AND NOT QT)
             string(APPEND failures "${file}: ${line}: the core uses no Qt\n")
         endif()
     endforeach()

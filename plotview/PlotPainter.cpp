@@ -1,4 +1,5 @@
 #include "plotview/PlotPainter.h"
+#include "plotview/UiText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,10 +14,6 @@
 #include "texts/StatusText.h"
 
 namespace {
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Line colours by series: X, Y, Z; a chart of one value uses the first.
 const std::array<QColor, MaxSeriesPerChart> SeriesColors = {
@@ -40,7 +37,7 @@ QColor SeriesColor(ChartKind kind, int series) {
 }
 
 QString SeriesName(ChartKind kind, int series) {
-    return Utf8(SeriesNames[static_cast<std::size_t>(kind)][static_cast<std::size_t>(series)]);
+    return UiText(SeriesNames[static_cast<std::size_t>(kind)][static_cast<std::size_t>(series)]);
 }
 
 // The step between time labels: the smallest of the usual clock steps that leaves room.
@@ -285,13 +282,13 @@ QString TimeText(std::int64_t time, std::int64_t step) {
         text += QString::asprintf(".%03d", static_cast<int>(ofDay % 1000));
     }
     if (day > 0) {
-        text = Utf8(PlotDayText).arg(day) + text;
+        text = UiText(PlotDayText).arg(day) + text;
     }
     return text;
 }
 
 QString ChartTitle(ChartId id) {
-    QString title = Utf8(ChartTitles[static_cast<std::size_t>(id.kind)]);
+    QString title = UiText(ChartTitles[static_cast<std::size_t>(id.kind)]);
     if (id.kind == ChartKind::AnalogInput || id.kind == ChartKind::DigitalInput) {
         title = title.arg(id.channel);
     }
@@ -299,8 +296,8 @@ QString ChartTitle(ChartId id) {
 }
 
 QString SummaryText(const PlotSummary& summary, const Envelope& envelope) {
-    QString span = Utf8(PlotNoSpanText);
-    QString length = Utf8(PlotNoSpanText);
+    QString span = UiText(PlotNoSpanText);
+    QString length = UiText(PlotNoSpanText);
     if (!envelope.Empty()) {
         span =
             TimeText(envelope.FirstTime()) + QStringLiteral(" – ") + TimeText(envelope.LastTime());
@@ -313,7 +310,7 @@ QString SummaryText(const PlotSummary& summary, const Envelope& envelope) {
     for (int kind = 0; kind < PrefixCount; ++kind) {
         if (const std::uint64_t count = summary.recordsPerKind[static_cast<std::size_t>(kind)]) {
             // The prefix without its trailing commas: "sens", "adin".
-            QString name = Utf8(PrefixTable[static_cast<std::size_t>(kind)]);
+            QString name = UiText(PrefixTable[static_cast<std::size_t>(kind)]);
             while (name.endsWith(QLatin1Char(','))) {
                 name.chop(1);
             }
@@ -323,8 +320,8 @@ QString SummaryText(const PlotSummary& summary, const Envelope& envelope) {
     if (kinds.isEmpty()) {
         kinds << QStringLiteral("0");
     }
-    return Utf8(PlotSummaryFormat)
-        .arg(Utf8(StatusText(summary.Status())), span, length)
+    return UiText(PlotSummaryFormat)
+        .arg(UiText(StatusText(summary.Status())), span, length)
         .arg(summary.skippedRecords)
         .arg(summary.skippedBytes)
         .arg(kinds.join(QStringLiteral(", ")));

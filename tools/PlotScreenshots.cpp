@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/PlotCanvas.h"
-#include "app/PlotWindow.h"
+#include "plotwindow/PlotCanvas.h"
+#include "plotwindow/PlotWindow.h"
 #include "testkit/LogBytes.h"
 #include "testkit/LogGenerator.h"
 

@@ -1,30 +1,22 @@
 #include <QLabel>
-#include <QListWidget>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QWheelEvent>
 #include <fstream>
 
-#include "app/CConvertListBox.h"
-#include "app/CTavikConverterDlg.h"
-#include "app/PlotCanvas.h"
-#include "app/PlotWindow.h"
+#include "plotview/UiText.h"
+#include "plotwindow/PlotCanvas.h"
+#include "plotwindow/PlotWindow.h"
 #include "testkit/LogGenerator.h"
 #include "texts/PlotTexts.h"
 
 namespace {
 
 constexpr int ScanTimeoutMs = 60'000;
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::string WriteLog(const QTemporaryDir& dir, const char* name, LogProfile profile,
                      std::uint64_t size) {
@@ -93,8 +85,8 @@ class PlotWindowTest : public QObject {
             std::string path;
             QString message;
         } cases[] = {
-            {WriteLog(dir, "noise.log", LogProfile::Noise, 300'000), Utf8(NoPlotDataMessage)},
-            {WriteLog(dir, "empty.log", LogProfile::Noise, 0), Utf8(NoPlotDataMessage)},
+            {WriteLog(dir, "noise.log", LogProfile::Noise, 300'000), UiText(NoPlotDataMessage)},
+            {WriteLog(dir, "empty.log", LogProfile::Noise, 0), UiText(NoPlotDataMessage)},
             {dir.filePath("missing.log").toStdString(), QStringLiteral("を開けませんでした")},
         };
         for (const auto& test : cases) {
@@ -128,33 +120,6 @@ class PlotWindowTest : public QObject {
         window->show();
         window->close();
         QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
-    }
-
-    void TheListsMenusOpenThePlotOfTheSource() {
-        QTemporaryDir dir;
-        const std::string path = WriteLog(dir, "menu.log", LogProfile::Text, 100'000);
-        const QString source = QString::fromStdString(path);
-        CTavikConverterDlg dialog;
-        dialog.ConvertList()->addItem(source);
-        dialog.AppendResultRow({QStringLiteral("○"), QStringLiteral("menu.log"), QString()},
-                               source);
-        const std::unique_ptr<QMenu> menus[] = {
-            dialog.ConvertListMenu(dialog.ConvertList()->item(0)),
-            dialog.ResultRowMenu(dialog.ResultList()->topLevelItem(0))};
-        for (const auto& menu : menus) {
-            QAction* plot = menu->actions().value(1);
-            QVERIFY(plot != nullptr);
-            QCOMPARE(plot->text(), Utf8(PlotMenuText));
-            QVERIFY(plot->isEnabled());
-            plot->trigger();
-            QTRY_VERIFY(dialog.findChild<CPlotWindow*>() != nullptr);
-            CPlotWindow* window = dialog.findChild<CPlotWindow*>();
-            QTRY_VERIFY_WITH_TIMEOUT(window->IsScanFinished(), ScanTimeoutMs);
-            QVERIFY(!window->Plot()->envelope.Empty());
-            delete window;
-        }
-        // Without an entry there is nothing to plot.
-        QVERIFY(!dialog.ConvertListMenu()->actions().value(1)->isEnabled());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "app/PlotCanvas.h"
+#include "plotwindow/PlotCanvas.h"
 
 #include <QMouseEvent>
 #include <QPainter>

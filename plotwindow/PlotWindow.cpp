@@ -1,4 +1,4 @@
-#include "app/PlotWindow.h"
+#include "plotwindow/PlotWindow.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/PlotCanvas.h"
-#include "app/UiText.h"
+#include "plotview/UiText.h"
+#include "plotwindow/PlotCanvas.h"
 #include "texts/FileErrorText.h"
 #include "texts/PlotTexts.h"
 
