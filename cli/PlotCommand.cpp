@@ -80,8 +80,8 @@ int RunPlotCommand(int argc, char** argv) {
         std::fprintf(stderr, "tavik-convert: %s: %s\n", logPath.c_str(),
                      std::string(NoPlotDataMessage).c_str());
     } else {
-        const PlotScene scene{&plot.envelope, nullptr, plot.envelope.FirstTime(),
-                              plot.envelope.LastTime() + 1, nullptr};
+        const auto [begin, end] = PlotPainter::WholeLogView(plot.envelope);
+        const PlotScene scene{&plot.envelope, nullptr, begin, end, nullptr};
         PlotPainter::Paint(painter, ImageWidth, QRect(0, 0, ImageWidth, chartsHeight - 1), scene);
         if (chartCount > shown) {
             painter.setPen(Qt::black);

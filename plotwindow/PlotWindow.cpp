@@ -1,12 +1,24 @@
 #include "plotwindow/PlotWindow.h"
 
+#include <QClipboard>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSplitter>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -26,6 +38,19 @@ constexpr int DetailDelayMs = 150;
 constexpr double DetailMargin = 0.5;
 constexpr int ProgressSteps = 1000;
 constexpr QSize InitialSize(1100, 760);
+// An arrow key moves the view by this share of its span; + and - zoom by this factor.
+constexpr double KeyPanShare = 0.1;
+constexpr double KeyZoomFactor = 0.8;
+constexpr int ChartListWidth = 220;
+// The roles of a chart list item: its chart index, and its series (-1 for the chart itself).
+constexpr int ChartRole = Qt::UserRole;
+constexpr int SeriesRole = Qt::UserRole + 1;
+
+QString LengthText(std::int64_t ms) {
+    return QString::asprintf("%lld:%02d:%02d.%03d", static_cast<long long>(ms / 3'600'000),
+                             static_cast<int>(ms / 60'000 % 60), static_cast<int>(ms / 1000 % 60),
+                             static_cast<int>(ms % 1000));
+}
 
 }  // namespace
 
@@ -62,26 +87,100 @@ CPlotWindow::CPlotWindow(QWidget* parent, std::string sourcePath)
     m_pMessage->setWordWrap(true);
     m_pMessage->hide();
 
+    m_pStatus->setWordWrap(true);
+    m_pFit = new QPushButton(UiText(PlotFitText), this);
+    m_pFit->setObjectName(QStringLiteral("plotFit"));
+    m_pFit->setEnabled(false);
+    m_pChoose = new QToolButton(this);
+    m_pChoose->setObjectName(QStringLiteral("plotChoose"));
+    m_pChoose->setText(UiText(PlotChooseText));
+    m_pChoose->setCheckable(true);
+    m_pChoose->setEnabled(false);
+    m_pExport = new QToolButton(this);
+    m_pExport->setObjectName(QStringLiteral("plotExport"));
+    m_pExport->setText(UiText(PlotExportText));
+    m_pExport->setPopupMode(QToolButton::InstantPopup);
+    m_pExport->setEnabled(false);
+    auto* exportMenu = new QMenu(m_pExport);
+    exportMenu->setObjectName(QStringLiteral("plotExportMenu"));
+    QAction* savePng =
+        exportMenu->addAction(UiText(PlotSavePngText), this, &CPlotWindow::OnSavePng);
+    savePng->setObjectName(QStringLiteral("plotSavePng"));
+    savePng->setShortcut(QKeySequence::Save);
+    QAction* copyImage =
+        exportMenu->addAction(UiText(PlotCopyImageText), this, &CPlotWindow::OnCopyImage);
+    copyImage->setObjectName(QStringLiteral("plotCopyImage"));
+    copyImage->setShortcut(QKeySequence::Copy);
+    m_pExport->setMenu(exportMenu);
+    addActions({savePng, copyImage});
+
+    m_pRange = new QLabel(this);
+    m_pRange->setObjectName(QStringLiteral("plotRange"));
+    m_pRange->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pCursor = new QLabel(this);
+    m_pCursor->setObjectName(QStringLiteral("plotCursor"));
+    m_pCursor->setTextFormat(Qt::PlainText);
+    m_pCursor->setWordWrap(true);
+    m_pCursor->setMinimumHeight(m_pCursor->fontMetrics().lineSpacing() * 2);
+    m_pCursor->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_pChartList = new QTreeWidget(this);
+    m_pChartList->setObjectName(QStringLiteral("plotChartList"));
+    m_pChartList->setHeaderLabel(UiText(PlotChartsHeader));
+    m_pChartList->hide();
+
     m_pCanvas = new PlotCanvas();
     m_pScroll = new QScrollArea(this);
+    m_pScroll->setObjectName(QStringLiteral("plotScroll"));
     m_pScroll->setWidgetResizable(true);
     m_pScroll->setWidget(m_pCanvas);
     m_pScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(m_pChartList);
+    splitter->addWidget(m_pScroll);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({ChartListWidth, InitialSize.width() - ChartListWidth});
 
     auto* bar = new QHBoxLayout();
     bar->addWidget(m_pProgress, 1);
     bar->addWidget(m_pCancel);
     bar->addWidget(m_pStatus, 1);
+    bar->addWidget(m_pChoose);
+    bar->addWidget(m_pFit);
+    bar->addWidget(m_pExport);
     bar->addWidget(m_pReset);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pSummary);
     layout->addLayout(bar);
+    layout->addWidget(m_pRange);
     layout->addWidget(m_pMessage, 1);
-    layout->addWidget(m_pScroll, 1);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(m_pCursor);
 
     connect(m_pCancel, &QPushButton::clicked, this, &CPlotWindow::OnCancel);
     connect(m_pReset, &QPushButton::clicked, this, &CPlotWindow::OnReset);
+    connect(m_pFit, &QPushButton::clicked, this, &CPlotWindow::OnFitValues);
+    connect(m_pChoose, &QToolButton::toggled, m_pChartList, &QWidget::setVisible);
     connect(m_pCanvas, &PlotCanvas::viewChanged, this, &CPlotWindow::OnViewChanged);
+    connect(m_pCanvas, &PlotCanvas::cursorMoved, this, &CPlotWindow::OnCursorMoved);
+    connect(m_pCanvas, &PlotCanvas::seriesToggled, this, &CPlotWindow::OnSeriesToggled);
+    connect(m_pChartList, &QTreeWidget::itemChanged, this, &CPlotWindow::OnChartItemChanged);
+
+    // The keys work wherever the focus is in the window.
+    const auto key = [this](QKeySequence sequence, auto slot) {
+        auto* shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    key(Qt::Key_Left, [this] { m_pCanvas->Pan(-KeyPanShare); });
+    key(Qt::Key_Right, [this] { m_pCanvas->Pan(KeyPanShare); });
+    for (const auto zoomIn : {Qt::Key_Plus, Qt::Key_Equal}) {
+        key(zoomIn, [this] { m_pCanvas->Zoom(KeyZoomFactor); });
+    }
+    key(Qt::Key_Minus, [this] { m_pCanvas->Zoom(1 / KeyZoomFactor); });
+    key(Qt::Key_Home, [this] { OnReset(); });
+    key(Qt::Key_F, [this] { OnFitValues(); });
+    key(Qt::Key_Escape, [this] { close(); });
+
     m_pPollTimer = new QTimer(this);
     connect(m_pPollTimer, &QTimer::timeout, this, &CPlotWindow::OnPoll);
     m_pDetailTimer = new QTimer(this);
@@ -114,7 +213,109 @@ void CPlotWindow::OnCancel() {
 }
 
 void CPlotWindow::OnReset() {
-    m_pCanvas->ResetView();
+    if (m_pReset->isEnabled()) {
+        m_pCanvas->ResetView();
+    }
+}
+
+void CPlotWindow::OnFitValues() {
+    m_pCanvas->FitValues();
+}
+
+QImage CPlotWindow::ViewImage() const {
+    return m_pScroll->viewport()->grab().toImage();
+}
+
+void CPlotWindow::OnSavePng() {
+    if (!m_pExport->isEnabled()) {
+        return;
+    }
+    auto* dialog = new QFileDialog(this, UiText(PlotSavePngTitle));
+    dialog->setObjectName(QStringLiteral("plotSaveDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(UiText(PlotPngFilter));
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    // The desktop's convention: the dialog asks before it replaces a file.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    const QFileInfo source(QString::fromStdString(m_sourcePath));
+    dialog->setDirectory(source.absolutePath());
+    dialog->selectFile(source.completeBaseName() + QStringLiteral(".png"));
+    connect(dialog, &QFileDialog::fileSelected, this, &CPlotWindow::SavePngTo);
+    dialog->open();
+}
+
+void CPlotWindow::SavePngTo(const QString& path) {
+    const bool saved = ViewImage().save(path, "PNG");
+    m_pStatus->setText(UiText(saved ? PlotSavedText : PlotSaveFailedText).arg(path));
+}
+
+void CPlotWindow::OnCopyImage() {
+    if (!m_pExport->isEnabled()) {
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(ViewImage());
+    m_pStatus->setText(UiText(PlotCopiedText));
+}
+
+void CPlotWindow::OnCursorMoved() {
+    m_pCursor->setText(m_pCanvas->CursorReadout());
+}
+
+void CPlotWindow::ShowRange() {
+    const std::int64_t begin = m_pCanvas->ViewBegin();
+    const std::int64_t end = m_pCanvas->ViewEnd();
+    // Milliseconds once the view is short enough for them to matter.
+    const std::int64_t step = end - begin < 60'000 ? 1 : 1000;
+    m_pRange->setText(UiText(PlotRangeText)
+                          .arg(PlotPainter::TimeText(begin, step), PlotPainter::TimeText(end, step),
+                               LengthText(end - begin)));
+}
+
+void CPlotWindow::FillChartList() {
+    m_bFillingList = true;
+    m_pChartList->clear();
+    const auto charts = m_pPlot->envelope.Charts();
+    for (std::size_t index = 0; index < charts.size(); ++index) {
+        auto* chart =
+            new QTreeWidgetItem(m_pChartList, {PlotPainter::ChartTitle(charts[index].id)});
+        chart->setData(0, ChartRole, static_cast<int>(index));
+        chart->setData(0, SeriesRole, -1);
+        chart->setCheckState(0, Qt::Checked);
+        const ChartKind kind = charts[index].id.kind;
+        for (int series = 0; SeriesCount(kind) > 1 && series < SeriesCount(kind); ++series) {
+            auto* item = new QTreeWidgetItem(chart, {PlotPainter::SeriesName(kind, series)});
+            item->setData(0, ChartRole, static_cast<int>(index));
+            item->setData(0, SeriesRole, series);
+            item->setCheckState(0, Qt::Checked);
+        }
+    }
+    m_bFillingList = false;
+}
+
+void CPlotWindow::OnChartItemChanged(QTreeWidgetItem* item, int column) {
+    if (m_bFillingList || column != 0) {
+        return;
+    }
+    const int chart = item->data(0, ChartRole).toInt();
+    const int series = item->data(0, SeriesRole).toInt();
+    const bool checked = item->checkState(0) == Qt::Checked;
+    if (series < 0) {
+        m_pCanvas->SetChartShown(chart, checked);
+    } else {
+        m_pCanvas->SetSeriesHidden(chart, series, !checked);
+    }
+}
+
+void CPlotWindow::OnSeriesToggled(int chart, int series, bool hidden) {
+    // A click on the legend: the list follows.
+    QTreeWidgetItem* chartItem = m_pChartList->topLevelItem(chart);
+    QTreeWidgetItem* item = chartItem != nullptr ? chartItem->child(series) : nullptr;
+    if (item != nullptr) {
+        m_bFillingList = true;
+        item->setCheckState(0, hidden ? Qt::Unchecked : Qt::Checked);
+        m_bFillingList = false;
+    }
 }
 
 void CPlotWindow::OnPoll() {
@@ -148,15 +349,24 @@ void CPlotWindow::FinishScan() {
     } else if (m_pPlot->envelope.Empty()) {
         m_pMessage->setText(UiText(NoPlotDataMessage));
     } else {
-        m_pReset->setEnabled(true);
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{m_pReset, m_pFit, m_pChoose, m_pExport}) {
+            control->setEnabled(true);
+        }
         m_pCanvas->SetOverview(&m_pPlot->envelope);
+        FillChartList();
+        ShowRange();
+        // The canvas takes the focus so that the scroll area's arrow keys do not move it.
+        m_pCanvas->setFocus();
         return;
     }
-    m_pScroll->hide();
+    m_pScroll->parentWidget()->hide();
+    m_pRange->hide();
     m_pMessage->show();
 }
 
 void CPlotWindow::OnViewChanged() {
+    ShowRange();
     m_pDetailTimer->start(DetailDelayMs);
 }
 

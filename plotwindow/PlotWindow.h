@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
@@ -15,6 +16,9 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 class PlotCanvas;
 
 // Opens a window with the plot of the device log at sourcePath, read through the decoder on a
@@ -23,9 +27,12 @@ class PlotCanvas;
 void ShowPlotWindow(QWidget* parent, const std::string& sourcePath);
 
 // The plot window: a summary, a progress bar with a cancel button while the log is read, then
-// the charts. Zooming in past the overview's detail re-reads only the time range in view, on a
-// thread of its own. The window thread never waits for a reader except to join one that has
-// been told to stop, which ends within one read block.
+// the charts, with the time range in view above them, a readout of the values under the mouse,
+// a list that chooses the charts and values shown, and the export of the view (PNG file or
+// clipboard). Keys: arrows pan, + and - zoom, Home resets, F fits the values, Esc closes. Zooming
+// in past the overview's detail re-reads only the time range in view, on a thread of its own. The
+// window thread never waits for a reader except to join one that has been told to stop, which ends
+// within one read block.
 class CPlotWindow : public QWidget {
     Q_OBJECT
 
@@ -43,16 +50,28 @@ class CPlotWindow : public QWidget {
   public slots:
     void OnCancel();
     void OnReset();
+    void OnFitValues();
+    // Asks where to save the picture of the view (the dialog asks before replacing a file).
+    void OnSavePng();
+    void OnCopyImage();
 
   private slots:
     void OnPoll();
     void OnViewChanged();
     void StartDetailRead();
+    void OnCursorMoved();
+    void OnChartItemChanged(QTreeWidgetItem* item, int column);
+    void OnSeriesToggled(int chart, int series, bool hidden);
 
   private:
     void FinishScan();
     void FinishDetailRead();
     void StopDetailRead();
+    void FillChartList();
+    void ShowRange();
+    // The charts in sight as a picture, as the scroll area shows them.
+    QImage ViewImage() const;
+    void SavePngTo(const QString& path);
 
     std::string m_sourcePath;
     std::uint64_t m_nFileBytes = 0;
@@ -78,6 +97,13 @@ class CPlotWindow : public QWidget {
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pCancel = nullptr;
     QPushButton* m_pReset = nullptr;
+    QPushButton* m_pFit = nullptr;
+    QToolButton* m_pChoose = nullptr;
+    QToolButton* m_pExport = nullptr;
+    QLabel* m_pRange = nullptr;
+    QLabel* m_pCursor = nullptr;
+    QTreeWidget* m_pChartList = nullptr;
+    bool m_bFillingList = false;
     QScrollArea* m_pScroll = nullptr;
     PlotCanvas* m_pCanvas = nullptr;
     QTimer* m_pPollTimer = nullptr;
