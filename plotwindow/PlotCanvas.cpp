@@ -187,8 +187,12 @@ QString PlotCanvas::CursorReadout() const {
     const QRect sight = visibleRegion().boundingRect();
     const PlotScene scene = Scene();
     QStringList charts;
-    for (int slot = std::max(0, SlotAt(sight.top()));
-         slot >= 0 && slot < SlotAt(sight.bottom()) + 1; ++slot) {
+    // The charts in sight: those the visible part of the canvas meets (the last may be taller
+    // by the remainder of the shared height).
+    const int count = static_cast<int>(m_shown.size());
+    const int firstSlot = std::clamp(sight.top() / m_nChartHeight, 0, count);
+    const int lastSlot = std::clamp(sight.bottom() / m_nChartHeight, 0, count - 1);
+    for (int slot = firstSlot; slot <= lastSlot; ++slot) {
         const int chart = m_shown[static_cast<std::size_t>(slot)];
         const ChartKind kind = m_pOverview->Charts()[static_cast<std::size_t>(chart)].id.kind;
         const auto values = PlotPainter::ValuesAt(scene, chart, x, plot.width());
