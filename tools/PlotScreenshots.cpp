@@ -92,10 +92,10 @@ void Save(const std::string& log, const QString& picture,
         Settle(*window);
     }
     const QRect frame = window->frameGeometry();
-    const QPixmap pixmap = screen
-                               ? window->screen()->grabWindow(0, frame.x(), frame.y(),
-                                                              frame.width(), frame.height() + 120)
-                               : window->grab();
+    const QPixmap pixmap =
+        screen ? window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
+                                              window->geometry().bottom() - frame.y() + 1)
+               : window->grab();
     if (!pixmap.save(picture)) {
         std::fprintf(stderr, "cannot save %s\n", qPrintable(picture));
     }
