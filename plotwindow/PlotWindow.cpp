@@ -111,12 +111,20 @@ CPlotWindow::CPlotWindow(QWidget* parent, std::string sourcePath)
         exportMenu->addAction(UiText(PlotCopyImageText), this, &CPlotWindow::OnCopyImage);
     copyImage->setObjectName(QStringLiteral("plotCopyImage"));
     copyImage->setShortcut(QKeySequence::Copy);
+    QAction* saveCsv =
+        exportMenu->addAction(UiText(PlotSaveCsvText), this, &CPlotWindow::OnSaveCsv);
+    saveCsv->setObjectName(QStringLiteral("plotSaveCsv"));
     m_pExport->setMenu(exportMenu);
     addActions({savePng, copyImage});
 
     m_pRange = new QLabel(this);
     m_pRange->setObjectName(QStringLiteral("plotRange"));
     m_pRange->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // What the last export did, beside the range (the status line is the readers').
+    m_pNotice = new QLabel(this);
+    m_pNotice->setObjectName(QStringLiteral("plotNotice"));
+    m_pNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_pCursor = new QLabel(this);
     m_pCursor->setObjectName(QStringLiteral("plotCursor"));
     m_pCursor->setTextFormat(Qt::PlainText);
@@ -152,7 +160,10 @@ CPlotWindow::CPlotWindow(QWidget* parent, std::string sourcePath)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pSummary);
     layout->addLayout(bar);
-    layout->addWidget(m_pRange);
+    auto* rangeLine = new QHBoxLayout();
+    rangeLine->addWidget(m_pRange, 1);
+    rangeLine->addWidget(m_pNotice, 1);
+    layout->addLayout(rangeLine);
     layout->addWidget(m_pMessage, 1);
     layout->addWidget(splitter, 1);
     layout->addWidget(m_pCursor);
@@ -201,6 +212,10 @@ CPlotWindow::CPlotWindow(QWidget* parent, std::string sourcePath)
 CPlotWindow::~CPlotWindow() {
     // Closing cancels: each reader stops within one read block.
     m_bCancelScan.store(true);
+    m_bCancelExport.store(true);
+    if (m_exportThread.joinable()) {
+        m_exportThread.join();
+    }
     if (m_scanThread.joinable()) {
         m_scanThread.join();
     }
@@ -247,7 +262,7 @@ void CPlotWindow::OnSavePng() {
 
 void CPlotWindow::SavePngTo(const QString& path) {
     const bool saved = ViewImage().save(path, "PNG");
-    m_pStatus->setText(UiText(saved ? PlotSavedText : PlotSaveFailedText).arg(path));
+    m_pNotice->setText(UiText(saved ? PlotSavedText : PlotSaveFailedText).arg(path));
 }
 
 void CPlotWindow::OnCopyImage() {
@@ -255,7 +270,56 @@ void CPlotWindow::OnCopyImage() {
         return;
     }
     QGuiApplication::clipboard()->setImage(ViewImage());
-    m_pStatus->setText(UiText(PlotCopiedText));
+    m_pNotice->setText(UiText(PlotCopiedText));
+}
+
+void CPlotWindow::OnSaveCsv() {
+    if (!m_pExport->isEnabled() || m_exportThread.joinable()) {
+        return;
+    }
+    auto* dialog = new QFileDialog(this, UiText(PlotSaveCsvTitle));
+    dialog->setObjectName(QStringLiteral("plotCsvDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setDirectory(QFileInfo(QString::fromStdString(m_sourcePath)).absolutePath());
+    connect(dialog, &QFileDialog::fileSelected, this, &CPlotWindow::StartCsvExport);
+    dialog->open();
+}
+
+void CPlotWindow::StartCsvExport(const QString& folder) {
+    if (m_exportThread.joinable() || m_pPlot == nullptr) {
+        return;
+    }
+    m_bCancelExport.store(false);
+    m_bExportDone.store(false);
+    m_pExport->setEnabled(false);
+    m_pNotice->setText(UiText(PlotExportingText));
+    const std::int64_t begin = m_pCanvas->ViewBegin();
+    const std::int64_t end = m_pCanvas->ViewEnd();
+    m_exportThread = std::thread([this, begin, end, target = folder.toStdString()] {
+        m_exportResult = ExportRangeCsv(m_sourcePath, m_pPlot->envelope, begin, end, target, {},
+                                        ScanControl{&m_bCancelExport, nullptr});
+        m_bExportDone.store(true, std::memory_order_release);
+    });
+    m_pPollTimer->start(PollIntervalMs);
+}
+
+void CPlotWindow::FinishCsvExport() {
+    m_exportThread.join();
+    m_pExport->setEnabled(true);
+    QStringList names;
+    for (const std::string& file : m_exportResult.files) {
+        names << QFileInfo(QString::fromStdString(file)).fileName();
+    }
+    if (m_exportResult.error) {
+        m_pNotice->setText(
+            UiText(PlotSaveFailedText).arg(UiText(FileErrorText(*m_exportResult.error))));
+    } else if (names.isEmpty()) {
+        m_pNotice->setText(UiText(PlotNothingToExportText));
+    } else {
+        m_pNotice->setText(UiText(PlotSavedText).arg(names.join(QStringLiteral(", "))));
+    }
 }
 
 void CPlotWindow::OnCursorMoved() {
@@ -332,7 +396,10 @@ void CPlotWindow::OnPoll() {
     if (m_detailThread.joinable() && m_bDetailDone.load(std::memory_order_acquire)) {
         FinishDetailRead();
     }
-    if (m_pPlot != nullptr && !m_detailThread.joinable()) {
+    if (m_exportThread.joinable() && m_bExportDone.load(std::memory_order_acquire)) {
+        FinishCsvExport();
+    }
+    if (m_pPlot != nullptr && !m_detailThread.joinable() && !m_exportThread.joinable()) {
         m_pPollTimer->stop();
     }
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "plot/LogScan.h"
+#include "plot/RangeExport.h"
 
 class QLabel;
 class QProgressBar;
@@ -29,10 +30,10 @@ void ShowPlotWindow(QWidget* parent, const std::string& sourcePath);
 // The plot window: a summary, a progress bar with a cancel button while the log is read, then
 // the charts, with the time range in view above them, a readout of the values under the mouse,
 // a list that chooses the charts and values shown, and the export of the view (PNG file or
-// clipboard). Keys: arrows pan, + and - zoom, Home resets, F fits the values, Esc closes. Zooming
-// in past the overview's detail re-reads only the time range in view, on a thread of its own. The
-// window thread never waits for a reader except to join one that has been told to stop, which ends
-// within one read block.
+// clipboard, the records of the time range as CSV). Keys: arrows pan, + and - zoom, Home resets, F
+// fits the values, Esc closes. Zooming in past the overview's detail re-reads only the time range
+// in view, on a thread of its own. The window thread never waits for a reader except to join one
+// that has been told to stop, which ends within one read block.
 class CPlotWindow : public QWidget {
     Q_OBJECT
 
@@ -54,6 +55,9 @@ class CPlotWindow : public QWidget {
     // Asks where to save the picture of the view (the dialog asks before replacing a file).
     void OnSavePng();
     void OnCopyImage();
+    // Asks for a folder and writes the records of the time range in view there as CSV, one file
+    // per kind, on a thread of its own.
+    void OnSaveCsv();
 
   private slots:
     void OnPoll();
@@ -72,6 +76,8 @@ class CPlotWindow : public QWidget {
     // The charts in sight as a picture, as the scroll area shows them.
     QImage ViewImage() const;
     void SavePngTo(const QString& path);
+    void StartCsvExport(const QString& folder);
+    void FinishCsvExport();
 
     std::string m_sourcePath;
     std::uint64_t m_nFileBytes = 0;
@@ -91,6 +97,12 @@ class CPlotWindow : public QWidget {
     std::optional<Envelope> m_detailResult;
     std::unique_ptr<Envelope> m_pDetail;
 
+    // A CSV export: the worker fills m_exportResult, then sets m_bExportDone.
+    std::thread m_exportThread;
+    std::atomic<bool> m_bCancelExport{false};
+    std::atomic<bool> m_bExportDone{false};
+    RangeExport m_exportResult;
+
     QLabel* m_pSummary = nullptr;
     QLabel* m_pMessage = nullptr;
     QLabel* m_pStatus = nullptr;
@@ -102,6 +114,7 @@ class CPlotWindow : public QWidget {
     QToolButton* m_pExport = nullptr;
     QLabel* m_pRange = nullptr;
     QLabel* m_pCursor = nullptr;
+    QLabel* m_pNotice = nullptr;
     QTreeWidget* m_pChartList = nullptr;
     bool m_bFillingList = false;
     QScrollArea* m_pScroll = nullptr;

@@ -34,6 +34,8 @@ inline constexpr std::string_view PlotPngFilter = "PNG 画像 (*.png)";
 inline constexpr std::string_view PlotSaveCsvTitle = "CSV の保存先フォルダ";
 // After an export: %1 what was written.
 inline constexpr std::string_view PlotSavedText = "保存しました: %1";
+inline constexpr std::string_view PlotExportingText = "CSV に書き出し中...";
+inline constexpr std::string_view PlotNothingToExportText = "表示範囲にレコードがありません。";
 inline constexpr std::string_view PlotCopiedText = "クリップボードにコピーしました。";
 inline constexpr std::string_view PlotSaveFailedText = "保存できませんでした: %1";
 

@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -353,6 +354,44 @@ class PlotWindowTest : public QObject {
 
         window.findChild<QAction*>(QStringLiteral("plotCopyImage"))->trigger();
         QCOMPARE(QGuiApplication::clipboard()->image().size(), viewport->size());
+    }
+
+    void TheRecordsInViewAreExportedAsCsvWithoutReplacingAFile() {
+        QTemporaryDir dir;
+        CPlotWindow window(nullptr, WriteTemperatures(dir, "temps.log", 600));
+        window.show();
+        WaitForScan(window);
+        // 10:05:00 .. 10:05:10: the records 300 .. 309.
+        window.Canvas()->SetView(36'300'000, 36'310'000);
+        const QString folder = dir.filePath(QStringLiteral("out"));
+        QDir().mkpath(folder);
+        const auto* status = window.findChild<QLabel*>(QStringLiteral("plotNotice"));
+        QStringList made;
+        for (int round = 0; round < 2; ++round) {
+            window.findChild<QAction*>(QStringLiteral("plotSaveCsv"))->trigger();
+            QPointer<QFileDialog> dialog =
+                window.findChild<QFileDialog*>(QStringLiteral("plotCsvDialog"));
+            QVERIFY(dialog != nullptr);
+            dialog->setDirectory(folder);
+            dialog->selectFile(folder);
+            static_cast<QDialog*>(dialog.data())->accept();
+            QTRY_VERIFY(dialog.isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(
+                window.findChild<QToolButton*>(QStringLiteral("plotExport"))->isEnabled(),
+                ScanTimeoutMs);
+            made = QDir(folder).entryList(QDir::Files, QDir::Name);
+            QVERIFY2(made.size() == round + 1, qPrintable(status->text()));
+            QVERIFY2(status->text().contains(made.last()), qPrintable(status->text()));
+        }
+        // The second export took a name of its own; both hold the header and the ten records.
+        for (const QString& name : made) {
+            QFile file(QDir(folder).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            QCOMPARE(lines.size(), 12);  // the header, ten rows and the empty end
+            QVERIFY2(lines[1].trimmed().endsWith(",550"), lines[1]);
+            QVERIFY2(lines[10].trimmed().endsWith(",559"), lines[10]);
+        }
     }
 
     void DamagedLogsShowAMessage() {
