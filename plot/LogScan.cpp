@@ -27,7 +27,9 @@ bool Decode(InputFile& file, const ScanPoint& from, const ScanControl& control, 
     ScanPoint stepStart = from;
     std::uint64_t windowEnd = from.offset;
     std::array<ChartSample, 3> samples;
-    const auto onPlaced = [&](const SampleRecord& record, std::int64_t time, TimeMark) {
+    const auto onPlaced = [&](const SampleRecord& record, std::int64_t time, TimeMark mark) {
+        summary.outlierStamps += mark == TimeMark::Outlier ? 1 : 0;
+        summary.newSegments += mark == TimeMark::NewSegment ? 1 : 0;
         const int count = SplitRecord(record, samples);
         for (int i = 0; i < count; ++i) {
             envelope.Add(time, samples[static_cast<std::size_t>(i)], stepStart);

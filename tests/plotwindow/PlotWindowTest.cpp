@@ -122,8 +122,7 @@ class PlotWindowTest : public QObject {
         QVERIFY(span < (end - begin) / 8);
         QVERIFY(canvas->ViewBegin() > begin && canvas->ViewEnd() < end);
         // The zoomed view is re-read at full detail once it stays put.
-        QTRY_VERIFY_WITH_TIMEOUT(window.IsReadingDetail(), 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.IsReadingDetail(), ScanTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window.HasDetail(), ScanTimeoutMs);
         QVERIFY(!canvas->grab().isNull());
 
         // The legend turns a value off and on; a double click resets the view.
@@ -392,6 +391,26 @@ class PlotWindowTest : public QObject {
             QVERIFY2(lines[1].trimmed().endsWith(",550"), lines[1]);
             QVERIFY2(lines[10].trimmed().endsWith(",559"), lines[10]);
         }
+    }
+
+    // A damaged stamp is placed between its neighbours, and the summary says so.
+    void TheSummaryTellsOfDamagedStamps() {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("glitch.log").toStdString();
+        {
+            std::ofstream out(path, std::ios::binary);
+            for (int tick = 0; tick < 100; ++tick) {
+                const int time = 43'200'000 + tick * 100 + (tick == 50 ? 300'000 : 0);
+                out << "temp,," << time << "," << tick << "\r\n";
+            }
+        }
+        CPlotWindow window(nullptr, path);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.IsScanFinished(), ScanTimeoutMs);
+        const QString summary = window.findChild<QLabel*>(QStringLiteral("plotSummary"))->text();
+        QVERIFY2(summary.contains("外れた時刻 1 件") && summary.contains("時刻の戻り 0 箇所"),
+                 qPrintable(summary));
+        QCOMPARE(window.Plot()->envelope.LastTime(), 43'200'000 + 9'900);
     }
 
     void DamagedLogsShowAMessage() {
