@@ -65,7 +65,8 @@ std::optional<FileError> ReadFileInto(const std::string& path, LogTableReader& r
             return std::nullopt;
         }
         sinceCheck += chunk->newBytes;
-        if (sinceCheck >= StopCheckInterval) {
+        // A silent stream gives a chunk of no bytes every so often: a stop is seen then too.
+        if (sinceCheck >= StopCheckInterval || decoding.SourceWaits()) {
             sinceCheck = 0;
             if (stop()) {
                 return std::nullopt;

@@ -6,9 +6,13 @@
 #include <pybind11/stl.h>
 
 #include <cerrno>
+#include <exception>
+#include <new>
 #include <string>
+#include <system_error>
 
 #include "convert/ConversionJob.h"
+#include "python/InterruptWatch.h"
 #include "python/LogTableReader.h"
 #include "python/PythonJobEvents.h"
 
@@ -82,8 +86,17 @@ py::tuple Result(LogTableReader& reader) {
     throw py::error_already_set();
 }
 
+// A path with a NUL byte would name a shorter path than the caller's: refused as Python's own
+// file functions refuse it.
+void CheckPath(const std::string& path, const char* argument) {
+    if (path.find('\0') != std::string::npos) {
+        throw py::value_error(std::string(argument) + ": embedded null byte");
+    }
+}
+
 py::tuple ReadPath(const py::bytes& encodedPath, const py::object& filename) {
     const std::string path = encodedPath;
+    CheckPath(path, "tavik.read: path");
     LogTableReader reader;
     std::optional<FileError> failure;
     bool interrupted = false;
@@ -95,6 +108,10 @@ py::tuple ReadPath(const py::bytes& encodedPath, const py::object& filename) {
         throw py::error_already_set();
     }
     if (failure) {
+        // Ctrl-C while the open waited (a FIFO with no writer yet) ends the open with EINTR.
+        if (failure->code == EINTR && PyErr_CheckSignals() != 0) {
+            throw py::error_already_set();
+        }
         RaiseOsError(failure->code, filename);
     }
     return Result(reader);
@@ -119,34 +136,85 @@ py::tuple ReadBuffer(const py::buffer& data) {
     return Result(reader);
 }
 
+// A Python buffer's bytes, held for as long as they are decoded: the object cannot be resized
+// or freed meanwhile. Released with the interpreter's lock held.
+class HeldBytes {
+  public:
+    // The bytes of a buffer that is one contiguous piece; raises (BufferError) for any other.
+    explicit HeldBytes(const py::handle& object) {
+        if (PyObject_GetBuffer(object.ptr(), &view_, PyBUF_SIMPLE) != 0) {
+            throw py::error_already_set();
+        }
+    }
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+    ~HeldBytes() { PyBuffer_Release(&view_); }
+
+    std::span<const std::uint8_t> Bytes() const {
+        return {static_cast<const std::uint8_t*>(view_.buf), static_cast<std::size_t>(view_.len)};
+    }
+
+  private:
+    Py_buffer view_{};
+};
+
+// What read() returned, as one contiguous piece of bytes: a copy where it is not one (a reversed
+// numpy view), so that no byte outside it is ever read.
+py::object ContiguousBytes(const py::object& got) {
+    if (!PyObject_CheckBuffer(got.ptr())) {
+        throw py::type_error("tavik.read: source must be opened in binary mode ('rb')");
+    }
+    PyObject* const contiguous = PyMemoryView_GetContiguous(got.ptr(), PyBUF_READ, 'C');
+    if (contiguous == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::object>(contiguous);
+}
+
+// readinto's answer checked against the block it was given: a file object written in Python can
+// return anything.
+std::size_t CheckedCount(const py::object& count, std::size_t blockSize) {
+    if (count.is_none()) {
+        throw py::value_error("tavik.read: source is a non-blocking stream that has no data ready");
+    }
+    if (!PyLong_Check(count.ptr()) || PyBool_Check(count.ptr())) {
+        throw py::type_error("tavik.read: readinto() must return an int, not " +
+                             std::string(py::str(py::type::handle_of(count).attr("__name__"))));
+    }
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(count.ptr(), &overflow);
+    if (overflow != 0 || value < 0 || static_cast<unsigned long long>(value) > blockSize) {
+        throw py::value_error("tavik.read: readinto() returned " + std::string(py::str(count)) +
+                              " for a buffer of " + std::to_string(blockSize) + " bytes");
+    }
+    return static_cast<std::size_t>(value);
+}
+
 // A binary file object, read with readinto where it has one so that no bytes object is made
 // per block; KeyboardInterrupt and the stream's own errors come from its calls.
 py::tuple ReadStream(const py::object& stream) {
     LogTableReader reader;
     const bool hasReadinto = py::hasattr(stream, "readinto");
-    py::bytearray block(nullptr, 0);
+    py::object block;
     if (hasReadinto) {
         block = py::bytearray(std::string(StreamBlockSize, '\0'));
     }
     for (;;) {
-        py::buffer_info info;
-        py::object got;  // keeps a read() result alive while it is decoded
+        py::object source;  // what the bytes below belong to
         std::size_t size = 0;
         if (hasReadinto) {
             const py::object count = stream.attr("readinto")(block);
-            if (count.is_none()) {
-                throw py::value_error(
-                    "tavik.read: source is a non-blocking stream that has no data ready");
+            if (py::len(block) != StreamBlockSize) {
+                throw py::value_error("tavik.read: readinto() resized the buffer it was given");
             }
-            size = count.cast<std::size_t>();
-            info = py::buffer(block).request();
+            size = CheckedCount(count, StreamBlockSize);
+            source = block;
         } else {
-            got = stream.attr("read")(StreamBlockSize);
-            if (!PyObject_CheckBuffer(got.ptr())) {
-                throw py::type_error("tavik.read: source must be opened in binary mode ('rb')");
-            }
-            info = py::reinterpret_borrow<py::buffer>(got).request();
-            size = static_cast<std::size_t>(info.size * info.itemsize);
+            source = ContiguousBytes(stream.attr("read")(StreamBlockSize));
+        }
+        const HeldBytes held(source);
+        if (!hasReadinto) {
+            size = held.Bytes().size();
         }
         if (size == 0) {
             break;
@@ -156,8 +224,7 @@ py::tuple ReadStream(const py::object& stream) {
             throw py::error_already_set();
         }
         const py::gil_scoped_release unlocked;
-        reader.Feed(
-            std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(info.ptr), size));
+        reader.Feed(held.Bytes().first(size));
     }
     {
         const py::gil_scoped_release unlocked;
@@ -191,8 +258,15 @@ py::list Convert(std::vector<std::string> sources, bool csv, bool msec, std::uin
     request.csv = CsvOptions{rows, msec ? CsvTimeStyle::MsSinceMidnight : CsvTimeStyle::TimeOfDay};
     request.outputFolder = std::move(out);
     request.perKind = perKind;
+    for (const std::string& source : sources) {
+        CheckPath(source, "tavik.convert: paths");
+    }
+    if (request.outputFolder) {
+        CheckPath(*request.outputFolder, "tavik.convert: out");
+    }
     PythonJobEvents events(std::move(sources), progress);
     {
+        const InterruptWatch watch(events.Flags());
         const py::gil_scoped_release unlocked;
         ConversionJob(request, events).Run();
     }
@@ -232,6 +306,21 @@ py::list TableColumns() {
 }  // namespace
 
 PYBIND11_MODULE(_core, module) {
+    // A reading thread that cannot be started (a process or memory limit) is an OSError, as
+    // Python's own threading module raises it; memory running out a MemoryError that says so.
+    py::register_exception_translator([](std::exception_ptr thrown) {
+        try {
+            if (thrown) {
+                std::rethrow_exception(thrown);
+            }
+        } catch (const std::system_error& error) {
+            const py::object raised = py::reinterpret_borrow<py::object>(PyExc_OSError)(
+                error.code().value(), "cannot start a thread: " + error.code().message());
+            PyErr_SetObject(PyExc_OSError, raised.ptr());
+        } catch (const std::bad_alloc&) {
+            PyErr_SetString(PyExc_MemoryError, "not enough memory to read the log");
+        }
+    });
     module.doc() = "Decodes Tavik device logs into one numpy table per record kind.";
     module.def("read_path", &ReadPath, py::arg("encoded_path"), py::arg("filename"),
                "Reads the log file at encoded_path (file-system bytes); errors name filename.\n"

@@ -30,6 +30,7 @@ A binary record and its text twin go to the same table (``senb`` and ``sens`` li
 
 from __future__ import annotations
 
+import io
 import os
 from dataclasses import dataclass, field
 from typing import TYPE_CHECKING, BinaryIO, Callable, Iterable, NamedTuple, Optional, Union
@@ -88,6 +89,14 @@ class Log:
         return {name: pandas.DataFrame(table) for name, table in self.tables.items()}
 
 
+def _encoded_path(path: object, argument: str) -> bytes:
+    """A path as the file system takes it; a NUL byte would cut it short, so it is refused."""
+    encoded = os.fsencode(path)  # type: ignore[arg-type]
+    if b"\0" in encoded:
+        raise ValueError(f"{argument}: embedded null byte")
+    return encoded
+
+
 def read(source: Source) -> Log:
     """Reads a device log into one table per record kind.
 
@@ -105,15 +114,23 @@ def read(source: Source) -> Log:
             example FileNotFoundError, PermissionError, IsADirectoryError), with ``errno``
             and ``filename`` set. A file object's own errors pass through unchanged.
         TypeError: source is none of the above, or a file object opened in text mode.
+        ValueError: a path with a NUL byte; a file object whose ``readinto`` returns a count
+            outside the buffer it was given, or resizes it.
+        MemoryError: the tables do not fit in memory.
         KeyboardInterrupt: Ctrl-C while reading; the interpreter's lock is released while
             bytes are decoded, so other threads run meanwhile.
     """
     if isinstance(source, (bytes, bytearray, memoryview)):
         result = _core.read_buffer(source)
     elif isinstance(source, (str, os.PathLike)):
-        result = _core.read_path(os.fsencode(source), source)
+        result = _core.read_path(_encoded_path(source, "tavik.read: path"), source)
+    elif isinstance(source, io.TextIOBase):
+        raise TypeError("tavik.read: source must be opened in binary mode ('rb')")
     elif hasattr(source, "readinto") or hasattr(source, "read"):
-        result = _core.read_stream(source)
+        try:
+            result = _core.read_stream(source)
+        except UnicodeDecodeError as error:  # a text stream of another kind
+            raise TypeError("tavik.read: source must be opened in binary mode ('rb')") from error
     else:
         raise TypeError(
             "tavik.read: source must be a path, bytes or a binary file object, not "
@@ -191,14 +208,16 @@ def convert(
         next source.
 
     Raises:
-        ValueError: an argument has a wrong value; the message names it.
+        ValueError: an argument has a wrong value (a path with a NUL byte included); the
+            message names it. Nothing is created then.
         OSError: the ``out`` folder cannot be created.
         KeyboardInterrupt: Ctrl-C; the conversion stops after the chunk in hand and what was
             written stays. An exception raised by ``progress`` stops it the same way.
     """
+    # Every argument is checked before anything touches the disk.
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
-    sources = [os.fsencode(path) for path in paths]
+    sources = [_encoded_path(path, "paths") for path in paths]
     if not sources:
         raise ValueError("paths: no source given")
     if format not in _FORMATS:
@@ -207,13 +226,16 @@ def convert(
         raise ValueError(f"time must be 'time' or 'msec', not {time!r}")
     if isinstance(rows, bool) or not isinstance(rows, int) or not 0 <= rows <= _MAX_ROWS:
         raise ValueError(f"rows must be a whole number from 0 to {_MAX_ROWS}, not {rows!r}")
+    if not isinstance(per_kind, bool):
+        raise ValueError(f"per_kind must be True or False, not {per_kind!r}")
     if progress is not None and not callable(progress):
         raise ValueError("progress must be callable or None")
     folder = None
     if out is not None:
-        folder = os.fsencode(out)
+        folder = _encoded_path(out, "out")
         if not folder:
             raise ValueError("out must name a folder")
+    if folder is not None:
         os.makedirs(folder, exist_ok=True)
     report = None
     if progress is not None:
