@@ -73,7 +73,7 @@ def test_a_read_result_that_is_not_contiguous_is_read_as_its_own_bytes():
     doubled = numpy.frombuffer(MIXED, dtype=numpy.uint8).repeat(2)[::2]  # every other byte
     for view in (backwards, doubled):
         log = tavik.read(ReadReturns(view))
-        expected = tavik.read(view.tobytes())
+        expected = tavik.read_buffer(view.tobytes())
         assert (log.records, log.skipped_records, log.skipped_bytes) == (
             expected.records, expected.skipped_records, expected.skipped_bytes)
     assert tavik.read(ReadReturns(doubled)).records == 10
@@ -89,22 +89,15 @@ def test_text_mode_files_raise_type_error_whatever_they_hold(tmp_path, text):
         tavik.read(io.TextIOWrapper(raw, encoding="ascii"))
 
 
-class BytesPath:
-    def __init__(self, path):
-        self.path = path
-
-    def __fspath__(self):
-        return self.path
-
-
 @pytest.mark.parametrize(
     "call",
     [
         lambda d: tavik.read(str(d / "a.log") + "\0ignored"),
-        lambda d: tavik.read(BytesPath(os.fsencode(d / "a.log") + b"\0")),
+        lambda d: tavik.read(os.fsencode(d / "a.log") + b"\0"),
         lambda d: tavik.convert([d / "a.log", str(d / "a.log") + "\0/x.log"], out=d / "out"),
         lambda d: tavik.convert(str(d / "a.log") + "\0/x.log"),
         lambda d: tavik.convert(d / "a.log", out=str(d / "out") + "\0x"),
+        lambda d: tavik.iter_batches(str(d / "a.log") + "\0"),
     ],
 )
 def test_paths_with_a_nul_byte_are_refused_before_anything_happens(tmp_path, call):
