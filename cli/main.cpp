@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -33,10 +34,9 @@ bool StdoutWritten(int errorCode = 0) {
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
     OpenClosedStandardDescriptors();
+    IgnoreFileSizeSignal();
     if (argc > 1 && std::strcmp(argv[1], "--plot") == 0) {
         return RunPlotCommand(argc, argv);
     }
@@ -93,4 +93,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     return events.AnyFileFailed() ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A file's conversion ends as an error of that file when memory or threads run out; this is
+    // for what is left (the list of files, the picture): a message and a failure, never an abort.
+    try {
+        return RunCommand(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("tavik-convert: not enough memory\n", stderr);
+    } catch (const std::system_error& failure) {
+        std::fprintf(stderr, "tavik-convert: cannot start a thread: %s\n",
+                     failure.code().message().c_str());
+    }
+    return 1;
 }

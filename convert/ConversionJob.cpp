@@ -1,6 +1,8 @@
 #include "convert/ConversionJob.h"
 
+#include <cerrno>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -42,10 +44,7 @@ struct FileWork {
 class JobRun {
   public:
     JobRun(const ConversionRequest& request, JobEvents& events)
-        : request_(request),
-          events_(events),
-          flags_(events.Flags()),
-          work_(std::make_unique<FileWork>(events)) {}
+        : request_(request), events_(events), flags_(events.Flags()) {}
 
     void Run();
 
@@ -53,11 +52,18 @@ class JobRun {
     enum class FileEnd { Reported, Closing };
 
     bool Closing() const { return flags_.m_bClosing.load(); }
-    FileEnd Convert(int fileIndex, std::string source);
+    // The writers and the buffers of the run, made with its first file.
+    void Prepare();
+    // Converts one source; memory that runs out anywhere in its work ends that file as an
+    // error (ENOMEM), not the run.
+    FileEnd ConvertOrFail(int fileIndex, const std::string& source);
+    FileEnd Convert(int fileIndex, const std::string& source);
     // Reads and converts the whole source; the failure of a read or an output if any.
     std::optional<FileError> ConvertChunks(int fileIndex);
     bool WriteChunk(std::span<const SampleRecord> records);
     FileEnd ReportError(int fileIndex, FileError error);
+    // The file ends as stopped by the user, with what was written so far.
+    FileEnd ReportCancelled(int fileIndex);
     const FileError* OutputFailure() const;
     bool OutputFailed();
     void NoteOutputs(FileResult& result) const;
@@ -71,7 +77,7 @@ class JobRun {
     std::unique_ptr<FileWork> work_;
 };
 
-void JobRun::Run() {
+void JobRun::Prepare() {
     if (request_.perKind) {
         perKind_.emplace(request_.format == OutputFormat::Csv, request_.csv);
     } else if (request_.format == OutputFormat::Csv) {
@@ -80,7 +86,10 @@ void JobRun::Run() {
     if (request_.outputFolder) {
         chosenFolder_ = WithTrailingSeparator(*request_.outputFolder);
     }
+    work_ = std::make_unique<FileWork>(events_);
+}
 
+void JobRun::Run() {
     flags_.m_bAbort = false;
     flags_.m_bConverting = true;
     if (!Closing()) {
@@ -98,7 +107,7 @@ void JobRun::Run() {
         if (!source || flags_.m_bAbort) {
             break;
         }
-        if (Convert(fileIndex, std::move(*source)) == FileEnd::Closing) {
+        if (ConvertOrFail(fileIndex, *source) == FileEnd::Closing) {
             return;
         }
     }
@@ -112,11 +121,35 @@ void JobRun::Run() {
     events_.RunFinished();
 }
 
-JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
+JobRun::FileEnd JobRun::ConvertOrFail(int fileIndex, const std::string& source) {
+    try {
+        if (work_ == nullptr) {
+            Prepare();
+        }
+        return Convert(fileIndex, source);
+    } catch (const std::bad_alloc&) {
+        FileError error{FileError::Operation::Read, ENOMEM, source};
+        if (work_ != nullptr) {
+            return ReportError(fileIndex, std::move(error));
+        }
+        // Not even the run's buffers could be made: the next file tries again.
+        if (Closing()) {
+            return FileEnd::Closing;
+        }
+        FileResult result;
+        result.sourcePath = source;
+        result.status = ResultStatus::Error;
+        result.error = std::move(error);
+        events_.FileFinished(fileIndex, result);
+        return FileEnd::Reported;
+    }
+}
+
+JobRun::FileEnd JobRun::Convert(int fileIndex, const std::string& source) {
     FileWork& work = *work_;
     FileResult& result = work.result;
     result = FileResult{};
-    result.sourcePath = std::move(source);
+    result.sourcePath = source;
     work.carried = 0;
 
     const std::string folder = OutputFolderFor(result.sourcePath, chosenFolder_.has_value(),
@@ -135,7 +168,15 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
 
     FileError error;
     if (!work.input.Open(result.sourcePath, error)) {
+        // A FIFO's open waits for a writer: a stop that ends the wait cancels the file.
+        if (error.code == EINTR && flags_.m_bAbort) {
+            return ReportCancelled(fileIndex);
+        }
         return ReportError(fileIndex, std::move(error));
+    }
+    // The reading threads start before any output is made: a file they cannot read leaves none.
+    if (const int code = work.reader.Prepare()) {
+        return ReportError(fileIndex, FileError{FileError::Operation::Read, code, source});
     }
     if (!perKind_ && !work.outputs.CreateCurrent()) {
         return ReportError(fileIndex, *work.outputs.Failure());
@@ -162,8 +203,9 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
         return FileEnd::Closing;
     }
     if (flags_.m_bAbort) {
-        result.status = ResultStatus::Cancelled;
-    } else if (result.records == 0) {
+        return ReportCancelled(fileIndex);
+    }
+    if (result.records == 0) {
         result.status = ResultStatus::NothingConverted;
     } else if (result.skippedRecords != 0 || result.skippedBytes != 0) {
         result.status = ResultStatus::ConvertedWithSkips;
@@ -241,6 +283,18 @@ bool JobRun::WriteChunk(std::span<const SampleRecord> records) {
     }
     VantrelWriter::WriteRecords(work_->outputs, records, work_->result.records);
     return true;
+}
+
+JobRun::FileEnd JobRun::ReportCancelled(int fileIndex) {
+    if (Closing()) {
+        return FileEnd::Closing;
+    }
+    FileResult& result = work_->result;
+    result.status = ResultStatus::Cancelled;
+    result.skippedBytes += static_cast<std::uint64_t>(work_->carried);
+    NoteOutputs(result);
+    events_.FileFinished(fileIndex, result);
+    return FileEnd::Reported;
 }
 
 JobRun::FileEnd JobRun::ReportError(int fileIndex, FileError error) {
