@@ -166,3 +166,35 @@ def test_ctrl_c_stops_converting_a_silent_stream_and_keeps_what_was_written(sile
     assert time.monotonic() - started < 1.5
     [written] = (tmp_path / "out").iterdir()
     assert len(written.read_bytes().splitlines()) == 10 * 10, "every record sent is in the file"
+
+
+# Under a tight address-space limit, run in a child so that an abort cannot take the tests down.
+# Each step lowers the soft limit to a little above what the process uses, tries, and raises it.
+MEMORY_SWEEP = r"""
+import re, resource, sys, tavik
+path, out = sys.argv[1], sys.argv[2]
+soft, hard = resource.getrlimit(resource.RLIMIT_AS)
+seen = set()
+for extra_mb in range(1, 48, 2):
+    for call in (lambda: tavik.read(path).records, lambda: tavik.convert(path, out=out)[0].status):
+        size = int(re.search(r"VmSize:\s+(\d+)", open("/proc/self/status").read()).group(1)) * 1024
+        resource.setrlimit(resource.RLIMIT_AS, (size + extra_mb * 2**20, hard))
+        try:
+            seen.add(type(call()).__name__)
+        except (MemoryError, OSError) as error:
+            seen.add(type(error).__name__)
+        finally:
+            resource.setrlimit(resource.RLIMIT_AS, (soft, hard))
+print(" ".join(sorted(seen)))
+"""
+
+
+def test_memory_or_threads_running_out_raise_instead_of_aborting(tmp_path):
+    path = tmp_path / "big.log"
+    path.write_bytes(MIXED * 100_000)  # 18 MB, tables of about 30 MB
+    child = subprocess.run(
+        [sys.executable, "-c", MEMORY_SWEEP, path, tmp_path / "out"], capture_output=True, text=True, timeout=300
+    )
+    assert child.returncode == 0, child.stderr[-2000:]
+    # Every way it can end was met: a thread that could not start, memory, and success.
+    assert set(child.stdout.split()) >= {"BlockingIOError", "MemoryError", "int", "str"}, child.stdout
