@@ -232,7 +232,12 @@ py::dict ReadStream(const py::object& stream, const RowSelection& selection) {
     const bool hasReadinto = py::hasattr(stream, "readinto");
     py::object block;
     if (hasReadinto) {
-        block = py::bytearray(std::string(StreamBlockSize, '\0'));
+        // Not filled: readinto writes what it reports, and only that is read.
+        block = py::reinterpret_steal<py::object>(
+            PyByteArray_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(StreamBlockSize)));
+        if (!block) {
+            throw py::error_already_set();
+        }
     }
     for (;;) {
         py::object source;  // what the bytes below belong to
