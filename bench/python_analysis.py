@@ -1,0 +1,34 @@
+"""One measured step of bench/python-analysis.sh, run in a process of its own so that its peak
+resident memory (from /usr/bin/time -v) is that step's alone.
+
+    python_analysis.py read LOG     tavik.read, then to_pandas: seconds of each, array bytes
+    python_analysis.py stream LOG   one pass over tavik.iter_batches: seconds, rows, the largest
+                                    batch's bytes
+"""
+
+import sys
+import time
+
+import tavik
+
+mode, path = sys.argv[1], sys.argv[2]
+start = time.perf_counter()
+if mode == "read":
+    log = tavik.read(path)
+    read_s = time.perf_counter() - start
+    start = time.perf_counter()
+    frames = log.to_pandas()
+    pandas_s = time.perf_counter() - start
+    arrays = sum(t.nbytes for t in log.tables.values())
+    print(f"read_s={read_s:.3f} to_pandas_s={pandas_s:.3f} arrays_bytes={arrays} records={log.records}")
+else:
+    rows = largest = 0
+    total = 0
+    batches = tavik.iter_batches(path)
+    for kind, table in batches:
+        rows += len(table)
+        largest = max(largest, table.nbytes)
+        if kind == "sens":
+            total += int(table["ax"].sum(dtype="int64"))
+    seconds = time.perf_counter() - start
+    print(f"stream_s={seconds:.3f} rows={rows} largest_batch_bytes={largest} records={batches.records}")
