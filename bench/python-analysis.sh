@@ -66,6 +66,13 @@ for module in current ${baseline:+baseline}; do
 done
 rm -f "$data/analysis-read.log"
 
+echo "== per call on examples/motion.log: by path, by file object"
+for module in current ${baseline:+baseline}; do
+    path=$build/python
+    [[ $module == baseline ]] && path=$data/baseline-build/python
+    echo "$module $(PYTHONPATH=$path /usr/bin/python3 "$root/bench/python_analysis.py" calls "$root/examples/motion.log")"
+done
+
 echo "== one streamed pass, $stream_size mixed log"
 "$build/tools/gen_devlog" --profile mixed --size "$stream_size" --seed 2 -o "$data/analysis-stream.log"
 step "$build/python" stream "$data/analysis-stream.log"

@@ -4,8 +4,11 @@ resident memory (from /usr/bin/time -v) is that step's alone.
     python_analysis.py read LOG     tavik.read, then to_pandas: seconds of each, array bytes
     python_analysis.py stream LOG   one pass over tavik.iter_batches: seconds, rows, the largest
                                     batch's bytes
+    python_analysis.py calls LOG    milliseconds per tavik.read of a small log, median of 1000
+                                    calls each: by path, by an open file object
 """
 
+import statistics
 import sys
 import time
 
@@ -21,6 +24,20 @@ if mode == "read":
     pandas_s = time.perf_counter() - start
     arrays = sum(t.nbytes for t in log.tables.values())
     print(f"read_s={read_s:.3f} to_pandas_s={pandas_s:.3f} arrays_bytes={arrays} records={log.records}")
+elif mode == "calls":
+    def per_call(read):
+        times = []
+        for _ in range(1000):
+            begin = time.perf_counter()
+            read()
+            times.append(time.perf_counter() - begin)
+        return statistics.median(times) * 1000
+
+    def by_file():
+        with open(path, "rb") as opened:
+            tavik.read(opened)
+
+    print(f"path_ms={per_call(lambda: tavik.read(path)):.3f} file_object_ms={per_call(by_file):.3f}")
 else:
     rows = largest = 0
     total = 0
