@@ -163,6 +163,10 @@ def _signal_table(tables: "dict[str, Table]", name: str) -> Table:
     return gathered[numpy.argsort(gathered["time_ms"], kind="stable")]
 
 
+# pandas indexes time in int64 nanoseconds: some 292 years either way.
+_MAX_INDEX_MS = (2**63 - 1) // 1_000_000 - 86_400_000 * 366
+
+
 def to_frame(table: Table, index: bool = True, date: Optional[datetime.date] = None) -> "pandas.DataFrame":
     """A table as a pandas DataFrame whose columns share the table's memory (no copy).
 
@@ -186,7 +190,11 @@ def to_frame(table: Table, index: bool = True, date: Optional[datetime.date] = N
     columns = [name for name in table.dtype.names if not (index and name == "time_ms")]
     frame_index = None
     if index:
-        running = pandas.to_timedelta(table["time_ms"], unit="ms")
+        # Made here in one pass: pandas' own conversion of a strided column is ten times slower.
+        ms = table["time_ms"]
+        if len(ms) and max(abs(int(ms.max())), abs(int(ms.min()))) > _MAX_INDEX_MS:
+            raise OverflowError("the running time spans more than pandas' nanosecond index holds")
+        running = pandas.TimedeltaIndex(numpy.multiply(ms, 1_000_000, dtype=numpy.int64).view("m8[ns]"), copy=False)
         if date is not None:
             start = pandas.Timestamp(datetime.datetime.combine(date, datetime.time()))
             frame_index = pandas.DatetimeIndex(start + running, name="time")
