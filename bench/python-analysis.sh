@@ -4,7 +4,7 @@
 # baseline tree's module on the same log; and one streamed pass with tavik.iter_batches over a
 # larger log, with its peak memory. The logs are made under DATA and deleted at the end.
 #
-#   bench/python-analysis.sh [--runs N] [--size 1G] [--stream-size 4G] [--baseline TREE]
+#   bench/python-analysis.sh [--runs N] [--size 1G] [--stream-size 4G|0] [--baseline TREE]
 #
 # TREE is another checkout (e.g. `git worktree add /tmp/base main`): its module is built in
 # DATA/baseline-build. DATA is $TAVIK_BENCH_DATA, else /dev/shm/tavik-bench.
@@ -47,7 +47,7 @@ step() {  # PYTHONPATH, mode, log
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 report() {  # name, lines
     local name=$1 lines=$2 field
-    for field in read_s to_pandas_s peak_mib; do
+    for field in read_s read_cpu_s to_pandas_s to_pandas_cpu_s peak_mib; do
         echo "$name $field median: $(grep -o "$field=[0-9.]*" <<<"$lines" | cut -d= -f2 | median)"
     done
     grep -o 'arrays_bytes=[0-9]*' <<<"$lines" | head -1 | sed "s/^/$name /"
@@ -73,6 +73,7 @@ for module in current ${baseline:+baseline}; do
     echo "$module $(PYTHONPATH=$path /usr/bin/python3 "$root/bench/python_analysis.py" calls "$root/examples/motion.log")"
 done
 
+[[ $stream_size == 0 ]] && exit 0
 echo "== one streamed pass, $stream_size mixed log"
 "$build/tools/gen_devlog" --profile mixed --size "$stream_size" --seed 2 -o "$data/analysis-stream.log"
 step "$build/python" stream "$data/analysis-stream.log"

@@ -8,22 +8,36 @@ resident memory (from /usr/bin/time -v) is that step's alone.
                                     calls each: by path, by an open file object
 """
 
+import resource
 import statistics
 import sys
 import time
 
 import tavik
 
+
+
+def cpu_s():
+    """The process's processor time, every thread's, user and system: on a loaded machine a
+    fairer comparison than the wall clock."""
+    used = resource.getrusage(resource.RUSAGE_SELF)
+    return used.ru_utime + used.ru_stime
+
+
 mode, path = sys.argv[1], sys.argv[2]
 start = time.perf_counter()
 if mode == "read":
+    import pandas  # noqa: F401  (imported before the clock starts, for both modules alike)
+
+    start, cpu = time.perf_counter(), cpu_s()
     log = tavik.read(path)
-    read_s = time.perf_counter() - start
-    start = time.perf_counter()
+    read_s, read_cpu_s = time.perf_counter() - start, cpu_s() - cpu
+    start, cpu = time.perf_counter(), cpu_s()
     frames = log.to_pandas()
-    pandas_s = time.perf_counter() - start
+    pandas_s, pandas_cpu_s = time.perf_counter() - start, cpu_s() - cpu
     arrays = sum(t.nbytes for t in log.tables.values())
-    print(f"read_s={read_s:.3f} to_pandas_s={pandas_s:.3f} arrays_bytes={arrays} records={log.records}")
+    print(f"read_s={read_s:.3f} read_cpu_s={read_cpu_s:.3f} to_pandas_s={pandas_s:.3f} "
+          f"to_pandas_cpu_s={pandas_cpu_s:.3f} arrays_bytes={arrays} records={log.records}")
 elif mode == "calls":
     def per_call(read):
         times = []
