@@ -14,8 +14,8 @@ int ChannelSlot(int table) {
 
 }  // namespace
 
-std::string CsvHeaderLine(const KindTable& table) {
-    std::string line(TimeColumnName);
+std::string CsvHeaderLine(const KindTable& table, CsvTimeStyle timeStyle) {
+    std::string line(timeStyle == CsvTimeStyle::TimeOfDay ? TimeColumnName : MsTimeColumnName);
     if (table.hasChannel) {
         line += ',';
         line += ChannelColumnName;
@@ -49,7 +49,7 @@ void PerKindWriter::StartFile() {
 void PerKindWriter::WriteHeader(Output& output, int table) {
     const KindTable& columns = KindTables[static_cast<std::size_t>(table)];
     if (csv_) {
-        output.sink->Write(CsvHeaderLine(columns));
+        output.sink->Write(CsvHeaderLine(columns, options_.timeStyle));
     } else {
         VantrelWriter::WriteHeader(*output.sink, columns.kind);
     }
