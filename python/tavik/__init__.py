@@ -36,12 +36,23 @@ from typing import TYPE_CHECKING, BinaryIO, Callable, Iterable, NamedTuple, Opti
 
 import numpy
 
-from . import _core
+from ._version import __version__
+
+try:
+    from . import _core
+except ImportError as error:  # pragma: no cover - depends on how the package was reached
+    # Importing the source folder (python/tavik) finds no compiled part; without this the
+    # error would read as a circular import.
+    raise ImportError(
+        f"tavik: the compiled part tavik._core is missing next to {os.path.dirname(__file__)}; "
+        "import tavik from a build folder (PYTHONPATH=build/python), the installed Debian "
+        "package, or a wheel (python3 -m build --no-isolation --wheel), not from the sources"
+    ) from error
 
 if TYPE_CHECKING:  # pandas is optional
     import pandas
 
-__all__ = ["FileResult", "Log", "Piece", "TABLE_COLUMNS", "convert", "read"]
+__all__ = ["__version__", "FileResult", "Log", "Piece", "TABLE_COLUMNS", "convert", "read"]
 
 #: Every table that a log can have, in order, with its column names.
 TABLE_COLUMNS: dict[str, tuple[str, ...]] = {
