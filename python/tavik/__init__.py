@@ -40,14 +40,14 @@ from ._version import __version__
 
 try:
     from . import _core
-except ImportError as error:  # pragma: no cover - depends on how the package was reached
+except ImportError:
     # Importing the source folder (python/tavik) finds no compiled part; without this the
     # error would read as a circular import.
     raise ImportError(
         f"tavik: the compiled part tavik._core is missing next to {os.path.dirname(__file__)}; "
         "import tavik from a build folder (PYTHONPATH=build/python), the installed Debian "
         "package, or a wheel (python3 -m build --no-isolation --wheel), not from the sources"
-    ) from error
+    ) from None
 
 if TYPE_CHECKING:  # pandas is optional
     import pandas
@@ -95,7 +95,7 @@ class Log:
             raise ImportError(
                 "Log.to_pandas needs pandas, which is not installed "
                 "(on Debian: apt-get install python3-pandas)"
-            ) from error
+            ) from None
         return {name: pandas.DataFrame(table) for name, table in self.tables.items()}
 
 
