@@ -42,7 +42,11 @@ try:
     from . import _core
 except ImportError:
     # Importing the source folder (python/tavik) finds no compiled part; without this the
-    # error would read as a circular import.
+    # error would read as a circular import. A compiled part that is there but fails to load
+    # keeps its own error.
+    if any(name.startswith("_core.") and not name.endswith(".pyi")
+           for name in os.listdir(os.path.dirname(__file__))):
+        raise
     raise ImportError(
         f"tavik: the compiled part tavik._core is missing next to {os.path.dirname(__file__)}; "
         "import tavik from a build folder (PYTHONPATH=build/python), the installed Debian "
