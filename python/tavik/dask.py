@@ -23,6 +23,7 @@ from typing import Any, Iterable, Optional, Sequence
 
 import dask
 import dask.dataframe
+import pandas
 
 import tavik
 
@@ -44,9 +45,62 @@ def _worker_count() -> int:
         return os.cpu_count() or 1
 
 
-def _batches(paths: Sequence[str], count: int) -> list[list[str]]:
-    size = max(1, -(-len(paths) // count))
+def _chunks(paths: Sequence[str], size: int) -> list[list[str]]:
     return [list(paths[i : i + size]) for i in range(0, len(paths), size)]
+
+
+def _table(log: "tavik.Log", kind: Optional[str], signal: Optional[str]) -> "tavik.Table":
+    return log.signal(signal) if signal is not None else log.tables[kind]
+
+
+def _frame(paths: list[str], kind: Optional[str], signal: Optional[str],
+           read_options: dict[str, Any]) -> pandas.DataFrame:
+    """One partition: the chosen table of each of paths, one after the other, with its source."""
+    frames = []
+    for path in paths:
+        frame = tavik.to_frame(_table(tavik.read(path, **read_options), kind, signal), index=False)
+        frame.insert(0, "source", pandas.Series(path, index=frame.index, dtype=object))
+        frames.append(frame)
+    return pandas.concat(frames, ignore_index=True) if len(frames) > 1 else frames[0]
+
+
+def read_logs(
+    paths: Iterable["tavik.PathLike"],
+    *,
+    kind: Optional[str] = None,
+    signal: Optional[str] = None,
+    files_per_partition: int = 1,
+    **read_options: Any,
+) -> dask.dataframe.DataFrame:
+    """One table of many logs as a dask DataFrame, read where the partitions are computed.
+
+    Args:
+        paths: the logs; every worker must reach them under these names.
+        kind: a table of ``tavik.TABLE_COLUMNS`` (``"ags"``, ``"adin"``, ...), or
+        signal: a signal of ``tavik.SIGNALS`` (``"acceleration"``, ...): exactly one of the two.
+        files_per_partition: how many logs one partition holds, in the order given.
+        read_options: ``tavik.read``'s selection (``start``, ``stop``).
+
+    Returns:
+        A DataFrame with ``source`` (the log's path as given) followed by the table's columns
+        (``time_ms`` is each log's own running time), the logs one after the other; partitions
+        whose logs lack the kind are empty. Nothing is read until it is computed.
+    """
+    if (kind is None) == (signal is None):
+        raise ValueError("read_logs needs exactly one of kind and signal")
+    if files_per_partition < 1:
+        raise ValueError(f"files_per_partition must be 1 or more, not {files_per_partition}")
+    if "kinds" in read_options:
+        raise ValueError("kinds: give kind or signal instead")
+    sources = [os.fsdecode(os.fspath(path)) for path in paths]
+    if not sources:
+        raise ValueError("paths: no log given")
+    # The columns and types without reading a log: the table of an empty log (checks the names).
+    meta = tavik.to_frame(_table(tavik.Log(), kind, signal), index=False)
+    meta.insert(0, "source", pandas.Series([], dtype=object))
+    parts = [dask.delayed(_frame, pure=True)(batch, kind, signal, read_options)
+             for batch in _chunks(sources, files_per_partition)]
+    return dask.dataframe.from_delayed(parts, meta=meta, verify_meta=False)
 
 
 def convert_logs(
@@ -74,5 +128,5 @@ def convert_logs(
     if count < 1:
         raise ValueError(f"batches must be 1 or more, not {count}")
     tasks = [dask.delayed(tavik.convert, pure=False)(batch, **options)
-             for batch in _batches(sources, count)]
+             for batch in _chunks(sources, -(-len(sources) // count))]
     return [result for batch in dask.compute(*tasks) for result in batch]

@@ -60,3 +60,34 @@ def test_convert_logs_without_a_cluster_and_with_nothing_to_do(logs, tmp_path):
 def test_convert_logs_refuses_wrong_options(logs, tmp_path, options, word):
     with pytest.raises(ValueError, match=word):
         tavik.dask.convert_logs(logs, out=tmp_path / "out", **options)
+
+
+@pytest.mark.parametrize("choice", [{"kind": "ags"}, {"kind": "adin"}, {"signal": "acceleration"}])
+def test_read_logs_holds_each_logs_table_in_order(client, logs, choice):
+    pandas = pytest.importorskip("pandas")
+    frame = tavik.dask.read_logs(logs, files_per_partition=2, **choice)
+    assert frame.npartitions == 3
+    got = frame.compute()
+    assert list(got.dtypes) == list(frame._meta.dtypes)  # the meta given is what comes
+    parts = []
+    for path in logs:
+        log = tavik.read(path)
+        table = log.signal(choice["signal"]) if "signal" in choice else log.tables[choice["kind"]]
+        part = tavik.to_frame(table, index=False)
+        part.insert(0, "source", path)
+        parts.append(part)
+    want = pandas.concat(parts, ignore_index=True)
+    pandas.testing.assert_frame_equal(got.reset_index(drop=True), want, check_dtype=False)
+    assert len(got) > 0
+
+
+@pytest.mark.parametrize("arguments, error", [
+    ({}, ValueError),
+    ({"kind": "ags", "signal": "acceleration"}, ValueError),
+    ({"kind": "nonsense"}, KeyError),
+    ({"signal": "speed"}, KeyError),
+    ({"kind": "ags", "files_per_partition": 0}, ValueError),
+])
+def test_read_logs_refuses_wrong_choices_at_once(logs, arguments, error):
+    with pytest.raises(error):
+        tavik.dask.read_logs(logs, **arguments)
