@@ -61,12 +61,25 @@ from typing import (
 import numpy
 import numpy.typing
 
-from . import _core
+from ._version import __version__
+
+try:
+    from . import _core
+except ImportError:
+    # Importing the source folder (python/tavik) finds no compiled part; without this the
+    # error would read as a circular import. A compiled part that is there but fails to load
+    # keeps its own error.
+    if any(name.startswith("_core.") and not name.endswith(".pyi")
+           for name in os.listdir(os.path.dirname(__file__))):
+        raise
+    raise ImportError(
+        f"tavik: the compiled part tavik._core is missing next to {os.path.dirname(__file__)}; "
+        "import tavik from a build folder (PYTHONPATH=build/python), the installed Debian "
+        "package, or a wheel (python3 -m build --no-isolation --wheel), not from the sources"
+    ) from None
 
 if TYPE_CHECKING:  # pandas is optional
     import pandas
-
-__version__ = "2.0.0"
 
 __all__ = [
     "Batch",
