@@ -524,6 +524,31 @@ def _file_result(row: dict) -> FileResult:
     )
 
 
+def _checked_convert_options(format: object, time: object, rows: object, out: object,
+                             per_kind: object, progress: object) -> Optional[bytes]:
+    """Checks convert's options as tavik-convert does; returns the out folder encoded (or None).
+    Touches nothing on disk."""
+    if not isinstance(format, str) or format not in _FORMATS:
+        raise ValueError(f"format takes vantrel or csv, not {format!r}")
+    if time is not None and (not isinstance(time, str) or time not in _TIMES):
+        raise ValueError(f"time takes time or msec, not {time!r}")
+    if rows is not None and (isinstance(rows, bool) or not isinstance(rows, int) or not 0 <= rows <= _MAX_ROWS):
+        raise ValueError(f"rows must be a whole number from 0 to {_MAX_ROWS}, not {rows!r}")
+    for name, value in (("time", time), ("rows", rows)):
+        if value is not None and format != "csv":
+            raise ValueError(f"option {name} needs format='csv'")
+    if not isinstance(per_kind, bool):
+        raise ValueError(f"per_kind must be True or False, not {per_kind!r}")
+    if progress is not None and not callable(progress):
+        raise ValueError("progress must be callable or None")
+    if out is None:
+        return None
+    folder = _encoded_path(out, "out")
+    if not folder:
+        raise ValueError("out needs a folder")
+    return folder
+
+
 def convert(
     paths: Union[PathLike, Iterable[PathLike]],
     format: Format = "vantrel",
@@ -567,24 +592,7 @@ def convert(
     sources = [_encoded_path(path, "paths") for path in paths]
     if not sources:
         raise ValueError("paths: no input file given")
-    if not isinstance(format, str) or format not in _FORMATS:
-        raise ValueError(f"format takes vantrel or csv, not {format!r}")
-    if time is not None and (not isinstance(time, str) or time not in _TIMES):
-        raise ValueError(f"time takes time or msec, not {time!r}")
-    if rows is not None and (isinstance(rows, bool) or not isinstance(rows, int) or not 0 <= rows <= _MAX_ROWS):
-        raise ValueError(f"rows must be a whole number from 0 to {_MAX_ROWS}, not {rows!r}")
-    for name, value in (("time", time), ("rows", rows)):
-        if value is not None and format != "csv":
-            raise ValueError(f"option {name} needs format='csv'")
-    if not isinstance(per_kind, bool):
-        raise ValueError(f"per_kind must be True or False, not {per_kind!r}")
-    if progress is not None and not callable(progress):
-        raise ValueError("progress must be callable or None")
-    folder = None
-    if out is not None:
-        folder = _encoded_path(out, "out")
-        if not folder:
-            raise ValueError("out needs a folder")
+    folder = _checked_convert_options(format, time, rows, out, per_kind, progress)
     if folder is not None:
         os.makedirs(folder, exist_ok=True)
     report = None

@@ -124,6 +124,13 @@ def convert_logs(
     sources = [os.fsdecode(os.fspath(path)) for path in paths]
     if not sources:
         return []
+    unknown = set(options) - {"format", "time", "rows", "out", "per_kind"}
+    if unknown:
+        raise TypeError(f"convert_logs got an unexpected option {sorted(unknown)[0]!r}")
+    # The same words as tavik.convert, before any task starts.
+    tavik._checked_convert_options(options.get("format", "vantrel"), options.get("time"),
+                                   options.get("rows"), options.get("out"),
+                                   options.get("per_kind", False), None)
     count = batches if batches is not None else _worker_count() * _BATCHES_PER_WORKER
     if count < 1:
         raise ValueError(f"batches must be 1 or more, not {count}")
