@@ -12,9 +12,10 @@
 // The results of one decoding step: one Tokenize call on one window.
 struct DecodedChunk {
     std::span<const SampleRecord> records;
-    std::size_t newBytes = 0;   // bytes of the stream this window added behind the carried ones
-    std::int32_t consumed = 0;  // bytes of the window done with
-    std::int32_t carried = 0;   // bytes left for the next window
+    std::size_t newBytes = 0;     // bytes of the stream this window added behind the carried ones
+    std::uint64_t valuesCut = 0;  // the stream's count of text fields cut to fit, after the step
+    std::int32_t consumed = 0;    // bytes of the window done with
+    std::int32_t carried = 0;     // bytes left for the next window
     std::uint32_t skippedRecords = 0;  // the stream's counters after the step
     std::uint64_t skippedBytes = 0;
     bool last = false;  // the stream is done: no step follows
@@ -41,7 +42,12 @@ class LogDecoder {
         skippedRecords_ = 0;
         skippedBytes_ = 0;
         done_ = false;
+        notes_.valuesCut = 0;
+        notes_.bufferOffset = 0;
     }
+
+    // Told of the replies and other skipped bytes from the next step on; nullptr for none.
+    void SetSkipListener(SkipListener* listener) { notes_.listener = listener; }
 
     // One step on window, which begins with the Carried() bytes the last step left and holds up
     // to WindowSize bytes, followed by TokenizePadding readable bytes of no meaning. A window of
@@ -52,7 +58,9 @@ class LogDecoder {
         DecodedChunk chunk;
         chunk.newBytes = static_cast<std::size_t>(given - carried_);
         const int count = TokenizeInPlace(window.data(), given, chunk.consumed, out,
-                                          skippedRecords_, skippedBytes_);
+                                          skippedRecords_, skippedBytes_, notes_);
+        notes_.bufferOffset += static_cast<std::uint64_t>(chunk.consumed);
+        chunk.valuesCut = notes_.valuesCut;
         carried_ = given - chunk.consumed;
         chunk.records = out.first(static_cast<std::size_t>(count));
         chunk.carried = carried_;
@@ -104,6 +112,7 @@ class LogDecoder {
     std::int32_t Carried() const { return carried_; }
     std::uint32_t SkippedRecords() const { return skippedRecords_; }
     std::uint64_t SkippedBytes() const { return skippedBytes_; }
+    std::uint64_t ValuesCut() const { return notes_.valuesCut; }
     // The end-of-stream rule has been met: no step follows.
     bool Done() const { return done_; }
 
@@ -125,6 +134,7 @@ class LogDecoder {
     std::uint32_t skippedRecords_ = 0;
     std::uint64_t skippedBytes_ = 0;
     bool done_ = false;
+    TokenizeNotes notes_;
     std::array<std::uint8_t, WindowSize + TokenizePadding> window_{};
     RecordArray records_{};
 };
