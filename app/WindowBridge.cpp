@@ -14,8 +14,8 @@
 #include "app/MessageBox.h"
 #include "app/UiText.h"
 #include "app/WindowHandOff.h"
-#include "res/Strings.h"
 #include "dialog/ResultRow.h"
+#include "res/Strings.h"
 #include "texts/FileErrorText.h"
 #include "texts/ProgressLabels.h"
 #include "texts/ResultRowText.h"
@@ -53,6 +53,17 @@ QStringList OutputLines(const FileResult& result) {
         lines << UiText(MoreOutputsText).arg(count - MaxTooltipOutputs);
     }
     return lines;
+}
+
+// The tooltip's line after the outputs: why the file failed, or how many values were cut.
+QString DetailLine(const FileResult& result) {
+    if (result.error) {
+        return UiText(FileErrorText(*result.error));
+    }
+    if (result.valuesCut != 0) {
+        return UiText(ValuesCutText).arg(static_cast<qulonglong>(result.valuesCut));
+    }
+    return {};
 }
 
 }  // namespace
@@ -163,8 +174,7 @@ void WindowBridge::FileFinished(int fileIndex, const FileResult& result) {
             m_dialog.SetResultCell(m_nRow, column,
                                    column == DestinationColumn ? PathText(cells[column]) : text);
         }
-        m_dialog.SetResultDetails(m_nRow, OutputLines(result),
-                                  result.error ? UiText(FileErrorText(*result.error)) : QString());
+        m_dialog.SetResultDetails(m_nRow, OutputLines(result), DetailLine(result));
         QProgressBar* files = m_dialog.ProgressDlg()->TotalProgress();
         // Files dropped during the run take the position past the range: the bar stays full.
         files->setValue(std::min(fileIndex + 1, files->maximum()));

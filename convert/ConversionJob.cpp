@@ -242,6 +242,7 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         work.carried = chunk->carried;
         result.skippedRecords = chunk->skippedRecords;
         result.skippedBytes = chunk->skippedBytes;
+        result.valuesCut = chunk->valuesCut;
         // A failed write is kept by the file: looked at once per chunk, not once per line.
         if (!WriteChunk(chunk->records) || OutputFailed()) {
             return *OutputFailure();

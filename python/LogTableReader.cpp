@@ -14,10 +14,12 @@ constexpr std::size_t StopCheckInterval = 64 * 1024 * 1024;
 }  // namespace
 
 void LogTableReader::Feed(std::span<const std::uint8_t> bytes) {
+    decoder_.SetSkipListener(&notes_);
     decoder_.Feed(bytes, [this](const DecodedChunk& chunk) { Take(chunk); });
 }
 
 void LogTableReader::Finish() {
+    decoder_.SetSkipListener(&notes_);
     decoder_.Finish([this](const DecodedChunk& chunk) { Take(chunk); });
     clock_.Finish([this](const SampleRecord& record, std::int64_t runningMs, TimeMark mark) {
         Place(record, runningMs, mark);
@@ -46,6 +48,7 @@ void LogTableReader::Take(const DecodedChunk& chunk) {
     records_ += chunk.records.size();
     skippedRecords_ = chunk.skippedRecords;
     skippedBytes_ = chunk.skippedBytes;
+    valuesCut_ = chunk.valuesCut;
     carried_ = chunk.carried;
 }
 
@@ -53,6 +56,7 @@ LogCounts LogTableReader::Counts() const {
     LogCounts counts;
     counts.records = records_;
     counts.skippedRecords = skippedRecords_;
+    counts.valuesCut = valuesCut_;
     // Undecoded bytes at the end show as skipped but do not decide the status.
     counts.skippedBytes = skippedBytes_ + static_cast<std::uint64_t>(carried_);
     if (records_ == 0) {
@@ -73,6 +77,7 @@ std::optional<FileError> ReadFileInto(const std::string& path, LogTableReader& r
         return error;
     }
     TokenizingReader decoding;
+    decoding.SetSkipListener(&reader.Notes());
     const TokenizingReader::Session session(decoding, input);
     std::size_t sinceCheck = 0;
     for (;;) {
