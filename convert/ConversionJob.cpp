@@ -5,14 +5,10 @@
 #include <utility>
 
 #include "convert/OutputNaming.h"
-#include "convert/OutputPieces.h"
-#include "convert/PerKindOutputs.h"
+#include "convert/OutputPlan.h"
 #include "convert/TokenizingReader.h"
 #include "fileio/InputFile.h"
 #include "fileio/PathOps.h"
-#include "formats/CsvWriter.h"
-#include "formats/PerKindWriter.h"
-#include "formats/VantrelWriter.h"
 
 namespace {
 
@@ -29,11 +25,13 @@ int PercentRead(std::uint64_t bytesRead, std::uint64_t fileLength) {
 
 // Everything one source needs, made once per run and reused for every file.
 struct FileWork {
-    explicit FileWork(JobEvents& events) : outputs(events), kindOutputs(events) {}
+    FileWork(const ConversionRequest& request, JobEvents& events)
+        : plan(PlanOutputs(request, events)), writer(*plan.writer), outputs(*plan.outputs) {}
 
     InputFile input;
-    OutputPieces outputs;
-    PerKindOutputs kindOutputs;  // instead of outputs, for a per-kind conversion
+    OutputPlan plan;
+    RecordWriter& writer;
+    Outputs& outputs;
     TokenizingReader reader;
     FileResult result;
     std::int32_t carried = 0;
@@ -45,7 +43,7 @@ class JobRun {
         : request_(request),
           events_(events),
           flags_(events.Flags()),
-          work_(std::make_unique<FileWork>(events)) {}
+          work_(std::make_unique<FileWork>(request, events)) {}
 
     void Run();
 
@@ -56,27 +54,18 @@ class JobRun {
     FileEnd Convert(int fileIndex, std::string source);
     // Reads and converts the whole source; the failure of a read or an output if any.
     std::optional<FileError> ConvertChunks(int fileIndex);
-    bool WriteChunk(std::span<const SampleRecord> records);
     FileEnd ReportError(int fileIndex, FileError error);
-    const FileError* OutputFailure() const;
-    bool OutputFailed();
+    const FileError* OutputFailure() const { return work_->outputs.Failure(); }
     void NoteOutputs(FileResult& result) const;
 
     const ConversionRequest& request_;
     JobEvents& events_;
     RunFlags& flags_;
     std::optional<std::string> chosenFolder_;
-    std::optional<CsvWriter> csv_;
-    std::optional<PerKindWriter> perKind_;
     std::unique_ptr<FileWork> work_;
 };
 
 void JobRun::Run() {
-    if (request_.perKind) {
-        perKind_.emplace(request_.format == OutputFormat::Csv, request_.csv);
-    } else if (request_.format == OutputFormat::Csv) {
-        csv_.emplace(request_.csv);
-    }
     if (request_.outputFolder) {
         chosenFolder_ = WithTrailingSeparator(*request_.outputFolder);
     }
@@ -121,14 +110,9 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
 
     const std::string folder = OutputFolderFor(result.sourcePath, chosenFolder_.has_value(),
                                                chosenFolder_.value_or(std::string()));
-    const std::string_view extension = request_.format == OutputFormat::Vantrel ? "dat" : "csv";
-    // Per kind, the outputs are named and made as their kinds come: none is known yet.
-    std::string firstPath;
-    if (perKind_) {
-        work.kindOutputs.Begin(fileIndex, result.sourcePath, folder, extension);
-    } else {
-        firstPath = work.outputs.Begin(fileIndex, result.sourcePath, folder, extension);
-    }
+    // Empty where the outputs are named and made only as their records come.
+    const std::string firstPath =
+        work.outputs.Begin(fileIndex, result.sourcePath, folder, work.writer.Extension());
     if (!Closing()) {
         events_.FileStarted(fileIndex, result.sourcePath, firstPath);
     }
@@ -137,24 +121,20 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
     if (!work.input.Open(result.sourcePath, error)) {
         return ReportError(fileIndex, std::move(error));
     }
-    if (!perKind_ && !work.outputs.CreateCurrent()) {
-        return ReportError(fileIndex, *work.outputs.Failure());
+    if (!work.outputs.Open()) {
+        return ReportError(fileIndex, *OutputFailure());
     }
     if (!Closing()) {
         events_.Progress(fileIndex, 0);
     }
-    if (csv_) {
-        csv_->StartFile();
-    }
-    if (perKind_) {
-        perKind_->StartFile();
-    }
+    work.writer.StartFile();
 
     if (std::optional<FileError> failure = ConvertChunks(fileIndex)) {
         return ReportError(fileIndex, std::move(*failure));
     }
+    work.writer.FinishFile();
     work.input.Close();
-    if (perKind_ ? !work.kindOutputs.CloseAll() : !work.outputs.File().Close()) {
+    if (!work.outputs.CloseAll()) {
         return ReportError(fileIndex, *OutputFailure());
     }
 
@@ -197,7 +177,7 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         result.skippedRecords = chunk->skippedRecords;
         result.skippedBytes = chunk->skippedBytes;
         // A failed write is kept by the file: looked at once per chunk, not once per line.
-        if (!WriteChunk(chunk->records) || OutputFailed()) {
+        if (!work.writer.WriteChunk(work.outputs, chunk->records) || work.outputs.PollFailed()) {
             return *OutputFailure();
         }
         result.records += chunk->records.size();
@@ -206,8 +186,7 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         // A slow source (a FIFO, a serial device) has paused: what it sent goes to the disk now,
         // and a stop is seen though no byte comes.
         const bool sourceWaits = work.reader.SourceWaits();
-        if (sourceWaits &&
-            !(perKind_ ? work.kindOutputs.FlushAll() : work.outputs.File().Flush())) {
+        if (sourceWaits && !work.outputs.FlushAll()) {
             return *OutputFailure();
         }
 
@@ -232,17 +211,6 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
     }
 }
 
-bool JobRun::WriteChunk(std::span<const SampleRecord> records) {
-    if (perKind_) {
-        return perKind_->WriteRecords(work_->kindOutputs, records);
-    }
-    if (csv_) {
-        return csv_->WriteRecords(work_->outputs, records);
-    }
-    VantrelWriter::WriteRecords(work_->outputs, records, work_->result.records);
-    return true;
-}
-
 JobRun::FileEnd JobRun::ReportError(int fileIndex, FileError error) {
     FileResult& result = work_->result;
     result.status = ResultStatus::Error;
@@ -255,32 +223,13 @@ JobRun::FileEnd JobRun::ReportError(int fileIndex, FileError error) {
     // Closed only after the front end has heard of it, as the user may want to look at them
     // meanwhile.
     work_->input.Close();
-    if (perKind_) {
-        work_->kindOutputs.CloseAllQuietly();
-    } else {
-        work_->outputs.File().CloseQuietly();
-    }
+    work_->outputs.CloseAllQuietly();
     return Closing() ? FileEnd::Closing : FileEnd::Reported;
 }
 
-// Per kind, one output is looked at per chunk: there may be hundreds.
-bool JobRun::OutputFailed() {
-    return perKind_ ? work_->kindOutputs.PollFailed() : work_->outputs.File().Failed();
-}
-
-const FileError* JobRun::OutputFailure() const {
-    return perKind_ ? work_->kindOutputs.Failure() : work_->outputs.Failure();
-}
-
 void JobRun::NoteOutputs(FileResult& result) const {
-    if (perKind_) {
-        result.destination = work_->kindOutputs.LastPath();
-        result.pieces = work_->kindOutputs.Pieces();
-        result.pieceKinds = work_->kindOutputs.PieceKinds();
-    } else {
-        result.destination = work_->outputs.Path();
-        result.pieces = work_->outputs.Pieces();
-    }
+    result.destination = work_->outputs.LastPath();
+    result.pieces = work_->outputs.Pieces();
 }
 
 }  // namespace

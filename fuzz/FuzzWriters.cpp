@@ -181,10 +181,10 @@ void CheckVantrel(const std::vector<std::vector<SampleRecord>>& chunks,
     FileError error;
     Check(file.Create(path, error), "cannot create", path);
     OutputSink sink(file);
-    std::uint64_t written = 0;
+    VantrelWriter writer;
+    writer.StartFile();
     for (const auto& chunk : chunks) {
-        VantrelWriter::WriteRecords(sink, chunk, written);
-        written += chunk.size();
+        writer.WriteRecords(sink, chunk);
     }
     Check(file.Close(), "cannot write", path);
     const std::string content = ReadWhole(path);
@@ -263,13 +263,14 @@ void CheckCsv(const std::vector<std::vector<SampleRecord>>& chunks,
     QuietEvents events;
     OutputPieces outputs(events);
     outputs.Begin(0, g_folder + "log.bin", g_folder, "csv");
-    Check(outputs.CreateCurrent(), "cannot create", outputs.Path());
+    Check(outputs.CreateCurrent(), "cannot create", outputs.LastPath());
     CsvWriter writer(CsvOptions{rowLimit, style});
     writer.StartFile();
     for (const auto& chunk : chunks) {
-        Check(writer.WriteRecords(outputs, chunk), "a piece could not be created", outputs.Path());
+        Check(writer.WriteRecords(outputs, chunk), "a piece could not be created",
+              outputs.LastPath());
     }
-    Check(outputs.File().Close(), "cannot write", outputs.Path());
+    Check(outputs.File().Close(), "cannot write", outputs.LastPath());
 
     const std::size_t pieceCount = all.empty() ? 1 : (all.size() + rowLimit - 1) / rowLimit;
     Check(events.pieces.size() == pieceCount, "CSV piece count");

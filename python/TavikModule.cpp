@@ -203,18 +203,22 @@ py::list Convert(std::vector<std::string> sources, bool csv, bool msec, std::uin
     py::list results;
     for (const FileResult& result : events.Results()) {
         py::list pieces;
-        for (const std::string& piece : result.pieces) {
-            pieces.append(py::bytes(piece));
+        py::list kinds;  // a per-kind conversion's only
+        for (const OutputPiece& piece : result.pieces) {
+            pieces.append(py::bytes(piece.path));
+            if (!piece.kind.empty()) {
+                kinds.append(piece.kind);
+            }
         }
         py::object error = py::none();
         if (result.error) {
             error = py::make_tuple(std::string(OperationName(result.error->operation)),
                                    result.error->code, py::bytes(result.error->path));
         }
-        results.append(
-            py::make_tuple(py::bytes(result.sourcePath), std::string(StatusName(result.status)),
-                           result.records, result.skippedRecords, result.skippedBytes,
-                           py::bytes(result.destination), pieces, result.pieceKinds, error));
+        results.append(py::make_tuple(py::bytes(result.sourcePath),
+                                      std::string(StatusName(result.status)), result.records,
+                                      result.skippedRecords, result.skippedBytes,
+                                      py::bytes(result.destination), pieces, kinds, error));
     }
     return results;
 }

@@ -57,7 +57,7 @@ TEST_F(ConversionJobTest, OneFileMakesTheEventsInOrder) {
     const FileResult& result = events.results[0];
     EXPECT_EQ(result.sourcePath, source);
     EXPECT_EQ(result.destination, output);
-    EXPECT_THAT(result.pieces, ElementsAre(output));
+    EXPECT_THAT(PiecePaths(result), ElementsAre(output));
     EXPECT_FALSE(result.error);
     EXPECT_FALSE(events.flags.m_bConverting);
     EXPECT_FALSE(events.flags.m_bAbort);
@@ -268,7 +268,7 @@ TEST_F(ConversionJobTest, ANameTakenBetweenTheCheckAndTheCreationIsLeftAlone) {
     EXPECT_EQ(ReadFile(taken), "someone else's");
     EXPECT_EQ(events.results[0].status, ResultStatus::Converted);
     EXPECT_EQ(events.results[0].destination, next);
-    EXPECT_THAT(events.results[0].pieces, ElementsAre(next));
+    EXPECT_THAT(PiecePaths(events.results[0]), ElementsAre(next));
     EXPECT_THAT(
         std::vector<std::string>(events.transcript.begin() + 2, events.transcript.begin() + 5),
         ElementsAre("FileStarted 0 " + source + " " + taken, "DestinationChosen 0 " + next,

@@ -106,7 +106,7 @@ TEST_F(FaultInjectionTest, AReadThatFailsIsAnErrorAndTheRunGoesOn) {
 
     ASSERT_EQ(events.results.size(), 2u);
     ExpectError(events.results[0], FileError::Operation::Read, EIO, failing, dir / "mem.dat");
-    EXPECT_THAT(events.results[0].pieces, ::testing::ElementsAre(dir / "mem.dat"));
+    EXPECT_THAT(PiecePaths(events.results[0]), ::testing::ElementsAre(dir / "mem.dat"));
     EXPECT_EQ(ReadFile(dir / "mem.dat"), "") << "created before the read, kept after it";
     EXPECT_EQ(events.results[1].status, ResultStatus::Converted);
     EXPECT_TRUE(events.sources.empty());
@@ -234,8 +234,8 @@ TEST_F(FaultInjectionTest, ANameTakenJustBeforeTheNextCsvPieceIsCreatedIsLeftAlo
 
     EXPECT_EQ(ReadFile(taken), "someone else's");
     const FileResult& result = events.results.at(0);
-    EXPECT_THAT(result.pieces, ::testing::ElementsAre(dir / "data.csv", dir / "data_002.csv",
-                                                      dir / "data_003.csv"));
+    EXPECT_THAT(PiecePaths(result), ::testing::ElementsAre(dir / "data.csv", dir / "data_002.csv",
+                                                           dir / "data_003.csv"));
     EXPECT_THAT(events.transcript,
                 ::testing::IsSupersetOf({"DestinationChosen 0 " + taken,
                                          "DestinationChosen 0 " + (dir / "data_002.csv")}));
