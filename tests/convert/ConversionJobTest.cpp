@@ -255,6 +255,42 @@ TEST_F(ConversionJobTest, ChosenFolderAndNumberedNamesNeverOverwrite) {
     EXPECT_EQ(ReadFile(dir / "out/a.dat"), "old");
 }
 
+// The numbers a run has taken are remembered for every layout: a name freed by another program
+// during the run stays unused, and the next same-named source does not test every name before
+// its own again. Per kind, each kind's output once began its search from the plain name.
+TEST_F(ConversionJobTest, EveryLayoutGoesOnFromTheNumbersTheRunTook) {
+    const struct {
+        bool perKind;
+        std::string firstOutput, secondOutput;
+    } cases[] = {
+        {false, "out/data.dat", "out/data_001.dat"},
+        {true, "out/data_sens.dat", "out/data_sens_001.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.perKind ? "per kind" : "one output");
+        TempDir folder;
+        std::filesystem::create_directories(folder.path() / "x");
+        std::filesystem::create_directories(folder.path() / "y");
+        std::filesystem::create_directories(folder.path() / "out");
+        WriteFile(folder / "x/data.log", SensLine);
+        WriteFile(folder / "y/data.log", SensLine);
+        RecordingEvents run;
+        run.sources = {folder / "x/data.log", folder / "y/data.log"};
+        run.onEvent = [&](const std::string& line) {
+            if (line == "NextSource" && run.results.size() == 1) {
+                std::filesystem::remove(folder / c.firstOutput);
+            }
+        };
+        ConversionRequest asked;
+        asked.outputFolder = folder / "out";
+        asked.perKind = c.perKind;
+        ConversionJob(asked, run).Run();
+        ASSERT_EQ(run.results.size(), 2u);
+        EXPECT_THAT(PiecePaths(run.results[0]), ElementsAre(folder / c.firstOutput));
+        EXPECT_THAT(PiecePaths(run.results[1]), ElementsAre(folder / c.secondOutput));
+    }
+}
+
 TEST_F(ConversionJobTest, ANameTakenBetweenTheCheckAndTheCreationIsLeftAlone) {
     const std::string source = Source("a.log", SensLine);
     const std::string taken = dir / "a.dat";
