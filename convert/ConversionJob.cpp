@@ -34,7 +34,7 @@ struct FileWork {
     Outputs& outputs;
     TokenizingReader reader;
     FileResult result;
-    std::int32_t carried = 0;
+    DecodeTotals totals;  // as the last chunk left them
 };
 
 class JobRun {
@@ -106,7 +106,7 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
     FileResult& result = work.result;
     result = FileResult{};
     result.sourcePath = std::move(source);
-    work.carried = 0;
+    work.totals = DecodeTotals{};
 
     const std::string folder = OutputFolderFor(result.sourcePath, chosenFolder_.has_value(),
                                                chosenFolder_.value_or(std::string()));
@@ -141,17 +141,7 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
     if (Closing()) {
         return FileEnd::Closing;
     }
-    if (flags_.m_bAbort) {
-        result.status = ResultStatus::Cancelled;
-    } else if (result.records == 0) {
-        result.status = ResultStatus::NothingConverted;
-    } else if (result.skippedRecords != 0 || result.skippedBytes != 0) {
-        result.status = ResultStatus::ConvertedWithSkips;
-    } else {
-        result.status = ResultStatus::Converted;
-    }
-    // Bytes still carried at the end were never decoded: shown as skipped, not deciding the status.
-    result.skippedBytes += static_cast<std::uint64_t>(work.carried);
+    result.status = StatusOf(work.totals, flags_.m_bAbort);
     NoteOutputs(result);
     events_.FileFinished(fileIndex, result);
     return FileEnd::Reported;
@@ -173,9 +163,11 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         if (chunk == nullptr) {
             return *work.reader.ReadError();
         }
-        work.carried = chunk->carried;
-        result.skippedRecords = chunk->skippedRecords;
-        result.skippedBytes = chunk->skippedBytes;
+        // A status is given only where every chunk's records were written: the totals' records
+        // are then those written.
+        work.totals = chunk->Totals();
+        result.skippedRecords = work.totals.skippedRecords;
+        result.skippedBytes = work.totals.skippedBytes;
         // A failed write is kept by the file: looked at once per chunk, not once per line.
         if (!work.writer.WriteChunk(work.outputs, chunk->records) || work.outputs.PollFailed()) {
             return *OutputFailure();
@@ -214,7 +206,6 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
 JobRun::FileEnd JobRun::ReportError(int fileIndex, FileError error) {
     FileResult& result = work_->result;
     result.status = ResultStatus::Error;
-    result.skippedBytes += static_cast<std::uint64_t>(work_->carried);
     NoteOutputs(result);
     result.error = std::move(error);
     if (!Closing()) {
