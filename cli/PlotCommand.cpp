@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/CommandLine.h"
+#include "cli/ExitStatus.h"
 #include "cli/HelpText.h"
 #include "plotview/PlotPainter.h"
 #include "texts/FileErrorText.h"
@@ -44,7 +45,7 @@ int RunPlotCommand(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "tavik-convert: --plot takes a picture and a log\n%s",
                      HelpText().c_str());
-        return 2;
+        return ExitUsage;
     }
     const std::string imagePath = argv[2];
     const std::string logPath = argv[3];
@@ -59,7 +60,7 @@ int RunPlotCommand(int argc, char** argv) {
     const LogPlot plot = ScanLog(logPath);
     if (plot.summary.error) {
         std::fprintf(stderr, "tavik-convert: %s\n", FileErrorText(*plot.summary.error).c_str());
-        return 1;
+        return ExitFailure;
     }
     const int chartCount = static_cast<int>(plot.envelope.Charts().size());
     const int shown = std::min(chartCount, MaxChartsInImage);
@@ -95,7 +96,7 @@ int RunPlotCommand(int argc, char** argv) {
     painter.end();
     if (!image.save(QString::fromStdString(imagePath), "PNG")) {
         std::fprintf(stderr, "tavik-convert: cannot write the picture %s\n", imagePath.c_str());
-        return 1;
+        return ExitFailure;
     }
-    return 0;
+    return ExitSuccess;
 }

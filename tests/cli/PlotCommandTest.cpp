@@ -47,6 +47,12 @@ TEST(PlotCommandTest, DrawsALogIntoAPng) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "") << "nothing on stderr when all went well";
     EXPECT_EQ(ReadFile(dir / "a.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+    // The option may stand after the log as well.
+    const std::string after = std::string(TAVIK_CONVERT_PATH) + " " + Quoted(dir / "a.log") +
+                              " --plot " + Quoted(dir / "b.png") + " 2>/dev/null";
+    EXPECT_EQ(std::system(after.c_str()), 0);
+    EXPECT_EQ(ReadFile(dir / "b.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 TEST(PlotCommandTest, SaysWhatItCannotDraw) {
