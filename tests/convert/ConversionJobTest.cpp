@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "convert/JobTestFixture.h"
 #include "testkit/LogBytes.h"
 #include "testkit/RecordingEvents.h"
 #include "testkit/TempFiles.h"
@@ -27,20 +28,7 @@ std::string Repeat(std::string_view piece, int times) {
     return out;
 }
 
-class ConversionJobTest : public ::testing::Test {
-  protected:
-    TempDir dir;
-    RecordingEvents events;
-    ConversionRequest request;
-
-    std::string Source(std::string_view name, std::string_view content) {
-        const std::string path = dir / name;
-        WriteFile(path, content);
-        events.sources.push_back(path);
-        return path;
-    }
-    void Run() { ConversionJob(request, events).Run(); }
-};
+class ConversionJobTest : public JobTestFixture {};
 
 TEST_F(ConversionJobTest, OneFileMakesTheEventsInOrder) {
     const std::string source = Source("a.log", SenbRecord);

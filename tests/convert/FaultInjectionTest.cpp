@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "convert/ConversionJob.h"
+#include "convert/JobTestFixture.h"
 #include "testkit/RecordingEvents.h"
 #include "testkit/TempFiles.h"
 
@@ -46,20 +47,7 @@ void ExpectError(const FileResult& result, FileError::Operation operation, int c
     EXPECT_EQ(result.error->path, path);
 }
 
-class FaultInjectionTest : public ::testing::Test {
-  protected:
-    TempDir dir;
-    RecordingEvents events;
-    ConversionRequest request;
-
-    std::string Source(const std::string& name, std::string_view content) {
-        const std::string path = dir / name;
-        WriteFile(path, content);
-        events.sources.push_back(path);
-        return path;
-    }
-    void Run() { ConversionJob(request, events).Run(); }
-};
+class FaultInjectionTest : public JobTestFixture {};
 
 TEST_F(FaultInjectionTest, ASourceThatCannotBeOpenedIsAnErrorAndTheRunGoesOn) {
     struct Case {
