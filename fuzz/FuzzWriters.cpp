@@ -30,6 +30,7 @@
 #include "fileio/OutputFile.h"
 #include "formats/CsvWriter.h"
 #include "formats/VantrelWriter.h"
+#include "testkit/ScratchFolder.h"
 
 namespace {
 
@@ -298,24 +299,13 @@ void CheckCsv(const std::vector<std::vector<SampleRecord>>& chunks,
     Check(next == all.size(), "CSV records missing");
 }
 
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(g_folder, ignored);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* shm = "/dev/shm";
-    const std::filesystem::path base = std::filesystem::is_directory(shm)
-                                           ? std::filesystem::path(shm)
-                                           : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "tavik-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        Fail("cannot create a working folder", pattern);
+    g_folder = ProcessScratchFolder();
+    if (g_folder.empty()) {
+        Fail("cannot create a working folder");
     }
-    g_folder = pattern + "/";
-    std::atexit(RemoveFolder);
     return 0;
 }
 
