@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "testkit/LogBytes.h"
+#include "testkit/ProcessRunner.h"
 #include "testkit/TempFiles.h"
 
 namespace {
@@ -30,20 +31,11 @@ struct Outcome {
     std::string err;
 };
 
-Outcome RunTool(const TempDir& dir, const std::string& arguments) {
-    const std::string errPath = dir / "stderr.txt";
-    const std::string command = std::string(TAVIK_CONVERT_PATH) + " " + arguments + " 2>" + errPath;
-    Outcome outcome;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-        outcome.out.append(chunk, got);
-    }
-    const int status = ::pclose(pipe);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.err = ReadFile(errPath);
-    std::filesystem::remove(errPath);
-    return outcome;
+// arguments as a shell takes them.
+Outcome RunTool(const TempDir&, const std::string& arguments) {
+    const ProcessOutcome run = RunProcess(
+        {"/bin/sh", {"-c", std::string(TAVIK_CONVERT_PATH) + " " + arguments}, "", "", {}, {}});
+    return {run.exitCode, run.out, run.err};
 }
 
 const std::string SenbRecord =
@@ -225,20 +217,13 @@ TEST(TavikConvertTest, ASourceCutWhileItIsReadIsWarnedAbout) {
     WriteFile(source, log);
     const std::string out = dir / "out.json";
     const std::string errPath = dir / "err.txt";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(::creat(out.c_str(), 0644), STDOUT_FILENO);
-        ::dup2(::creat(errPath.c_str(), 0644), STDERR_FILENO);
-        ::execl(TAVIK_CONVERT_PATH, "tavik-convert", "--json", source.c_str(), nullptr);
-        ::_exit(127);
-    }
+    const pid_t child =
+        StartProcess({TAVIK_CONVERT_PATH, {"--json", source}, out, errPath, {}, {}});
     while (!std::filesystem::exists(dir / "big.dat")) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(::truncate(source.c_str(), 1'000'000), 0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the status is the usual one";
+    EXPECT_EQ(WaitForExit(child), 0) << "the status is the usual one";
     const std::string sentence = source + ": the file became shorter while it was read (" +
                                  std::to_string(log.size()) + " bytes when opened, ";
     EXPECT_THAT(ReadFile(errPath), HasSubstr("tavik-convert: warning: " + sentence));
