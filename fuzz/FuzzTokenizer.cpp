@@ -289,9 +289,6 @@ class ChunkedStream {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_folder = ProcessScratchFolder();
-    if (g_folder.empty()) {
-        Fail("cannot create a working folder");
-    }
     return 0;
 }
 

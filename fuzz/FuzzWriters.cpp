@@ -303,9 +303,6 @@ void CheckCsv(const std::vector<std::vector<SampleRecord>>& chunks,
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_folder = ProcessScratchFolder();
-    if (g_folder.empty()) {
-        Fail("cannot create a working folder");
-    }
     return 0;
 }
 

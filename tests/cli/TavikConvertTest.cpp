@@ -25,17 +25,12 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = ProcessOutcome;
 
 // arguments as a shell takes them.
 Outcome RunTool(const TempDir&, const std::string& arguments) {
-    const ProcessOutcome run = RunProcess(
+    return RunProcess(
         {"/bin/sh", {"-c", std::string(TAVIK_CONVERT_PATH) + " " + arguments}, "", "", {}, {}});
-    return {run.exitCode, run.out, run.err};
 }
 
 const std::string SenbRecord =
