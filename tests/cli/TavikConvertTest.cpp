@@ -94,21 +94,17 @@ TEST(TavikConvertTest, EachFilesResultIsPrintedAsSoonAsTheFileEnds) {
     WriteFile(dir / "a.log", SenbRecord);
     const std::string fifo = dir / "b.log";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    int toTest[2];
-    ASSERT_EQ(::pipe(toTest), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(toTest[1], STDOUT_FILENO);
-        const std::string first = dir / "a.log";
-        ::execl(TAVIK_CONVERT_PATH, "tavik-convert", first.c_str(), fifo.c_str(), nullptr);
-        ::_exit(127);
-    }
-    ::close(toTest[1]);
+    // Its stdout is a pipe too, read here as the rows come.
+    const std::string results = dir / "results";
+    ASSERT_EQ(::mkfifo(results.c_str(), 0600), 0);
+    const pid_t child =
+        StartProcess({TAVIK_CONVERT_PATH, {dir / "a.log", fifo}, results, "", {}, {}});
+    const int rows = ::open(results.c_str(), O_RDONLY);
     std::string out;
-    pollfd ready{toTest[0], POLLIN, 0};
+    pollfd ready{rows, POLLIN, 0};
     while (std::count(out.begin(), out.end(), '\n') < 2 && ::poll(&ready, 1, 20'000) == 1) {
         char chunk[4096];
-        const ssize_t got = ::read(toTest[0], chunk, sizeof chunk);
+        const ssize_t got = ::read(rows, chunk, sizeof chunk);
         if (got <= 0) {
             break;
         }
@@ -117,16 +113,14 @@ TEST(TavikConvertTest, EachFilesResultIsPrintedAsSoonAsTheFileEnds) {
     EXPECT_THAT(out, HasSubstr("○\ta.log\t" + (dir / "a.dat") + "\t1\t0\t0\n"));
     WriteFile(fifo, SenbRecord);  // lets the run go on in any case
     for (char chunk[4096];;) {
-        const ssize_t got = ::read(toTest[0], chunk, sizeof chunk);
+        const ssize_t got = ::read(rows, chunk, sizeof chunk);
         if (got <= 0) {
             break;
         }
         out.append(chunk, static_cast<std::size_t>(got));
     }
-    ::close(toTest[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ::close(rows);
+    EXPECT_EQ(WaitForExit(child), 0);
     EXPECT_THAT(out, HasSubstr("○\tb.log\t" + (dir / "b.dat") + "\t1\t0\t0\n"));
 }
 
