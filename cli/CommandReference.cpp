@@ -53,8 +53,9 @@ constexpr std::array<OptionSpec, 9> OptionRows = {{
              "that is not valid UTF-8 is written as a lone surrogate \\udc80-\\udcff, so "
              "Python's os.fsencode(value) gives back the exact path",
      .manual = "Print one JSON object per input file and line instead of the results table: "
-               "source, destination (the last piece), pieces (every output in order; with "
-               "--per-kind objects with path and kind), status (Converted, ConvertedWithSkips, "
+               "source, destination (the last piece made, empty when none was), pieces (every "
+               "output in order; with --per-kind objects with path and kind), status (Converted, "
+               "ConvertedWithSkips, "
                "NothingConverted, Error, Cancelled, or NotConverted for a file that a stopped "
                "run never reached), records, skippedRecords and skippedBytes (what was written "
                "and skipped, also for a cancelled file), error for a failed file and warning "
@@ -65,10 +66,15 @@ constexpr std::array<OptionSpec, 9> OptionRows = {{
      .argument = "FILE.png",
      .completion = ValueCompletion::File,
      .words = "png",
-     .help = "draw the charts of LOG into the picture FILE.png instead of converting",
+     .help = "draw the charts of LOG into the picture FILE.png instead of converting; a "
+             "taken name gets the next free _001 suffix",
      .manual = "Draw the charts of the device log LOG (one per record kind and input channel, "
                "on one time axis) into the PNG picture FILE.png, without a display, instead of "
-               "converting. Not available in a build without the desktop window.",
+               "converting. Like every output it never overwrites a file: when FILE.png is "
+               "taken, the picture gets the next free _001, _002, ... name, told on standard "
+               "error; a FILE.png that is LOG itself is refused. A picture that cannot be "
+               "written whole is removed. Not available in a build without the desktop "
+               "window.",
      .alone = true,
      .operands = "LOG"},
     {.shortName = "-h",

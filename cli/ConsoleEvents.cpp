@@ -7,6 +7,25 @@
 #include "cli/StopSignals.h"
 #include "texts/FileErrorText.h"
 
+namespace {
+
+// Where a stopped file's records stay: every output it made (a split or a per-kind conversion
+// makes several), names escaped as in the table.
+std::string KeptIn(const FileResult& result) {
+    const auto records = std::to_string(result.records);
+    if (result.pieces.empty()) {
+        return "nothing was written";
+    }
+    std::string text = "the " + records + " records written stay in ";
+    for (std::size_t i = 0; i < result.pieces.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == result.pieces.size() ? " and " : ", ";
+        text += TableCell(result.pieces[i].path);
+    }
+    return text;
+}
+
+}  // namespace
+
 ConsoleEvents::ConsoleEvents(std::vector<std::string> files, std::FILE* out, bool json,
                              bool showProgress)
     : files_(files.begin(), files.end()), out_(out), json_(json), showProgress_(showProgress) {}
@@ -38,18 +57,20 @@ void ConsoleEvents::FileFinished(int fileIndex, const FileResult& result) {
     if (result.error) {
         anyFileFailed_ = true;
         ClearProgress();
-        const std::string message = FileErrorText(*result.error);
+        // Names on stderr are escaped as in the table: a control byte in a file name must not
+        // reach the terminal.
+        const std::string message = TableCell(FileErrorText(*result.error));
         std::fprintf(stderr, "tavik-convert: %s\n", message.c_str());
     } else if (result.status == ResultStatus::Cancelled) {
         ClearProgress();
-        std::fprintf(stderr,
-                     "tavik-convert: %s: stopped by %s; the %llu records written stay in %s\n",
-                     result.sourcePath.c_str(), StopSignalName(StopSignal()),
-                     static_cast<unsigned long long>(result.records), result.destination.c_str());
+        std::fprintf(stderr, "tavik-convert: %s: stopped by %s; %s\n",
+                     TableCell(result.sourcePath).c_str(), StopSignalName(StopSignal()),
+                     KeptIn(result).c_str());
     }
     if (result.shrunk) {
         ClearProgress();
-        std::fprintf(stderr, "tavik-convert: warning: %s\n", WarningText(result).c_str());
+        std::fprintf(stderr, "tavik-convert: warning: %s\n",
+                     TableCell(WarningText(result)).c_str());
     }
     Print(json_ ? ResultJsonLine(result) : ResultTableLine(result));
     filesDone_ = fileIndex + 1;
@@ -66,7 +87,7 @@ void ConsoleEvents::RunFinished() {
 void ConsoleEvents::ReportNotConverted() {
     for (const std::string& source : files_) {
         std::fprintf(stderr, "tavik-convert: %s: not converted, the run was stopped by %s\n",
-                     source.c_str(), StopSignalName(StopSignal()));
+                     TableCell(source).c_str(), StopSignalName(StopSignal()));
         Print(json_ ? NotConvertedJsonLine(source) : NotConvertedTableLine(source));
     }
     files_.clear();
@@ -87,7 +108,7 @@ void ConsoleEvents::DrawProgress() {
     }
     std::fprintf(stderr, "\r\033[K[%d/%d] %3d%%", filesDone_, filesTotal_, percent_);
     if (!files_.empty()) {
-        std::fprintf(stderr, " %s", files_.front().c_str());
+        std::fprintf(stderr, " %s", TableCell(files_.front()).c_str());
     }
     std::fflush(stderr);
     progressShown_ = true;

@@ -1,15 +1,22 @@
 #include "cli/PlotCommand.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "cli/CommandLine.h"
 #include "cli/ExitStatus.h"
 #include "cli/HelpText.h"
+#include "cli/ResultOutput.h"
+#include "convert/OutputNaming.h"
+#include "fileio/OutputFile.h"
+#include "fileio/PathOps.h"
 #include "plotview/PlotPainter.h"
 #include "texts/FileErrorText.h"
 #include "texts/PlotTexts.h"
@@ -39,6 +46,52 @@ QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Only another program racing us for names can make a creation find its name taken; give up
+// rather than loop for ever against one that keeps doing it.
+constexpr int MaxNameRaces = 1000;
+
+// Creates the picture under the name given or, as every output, its first free _001, _002, ...
+// variant: exclusively, so that nothing is ever overwritten. The bytes of the name are kept.
+bool CreatePicture(const std::string& requested, OutputFile& file, FileError& error) {
+    const std::string folder = WithTrailingSeparator(RemoveFileSpec(requested));
+    const std::string_view name = FindFileName(requested);
+    const std::size_t dot = name.rfind('.');
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    unsigned long number = 0;
+    for (int race = 0;; ++race, ++number) {
+        const std::string path = MakeUniqueOutputPathFrom(requested, folder, extension, number);
+        if (file.Create(path, error)) {
+            return true;
+        }
+        if (error.code != EEXIST || race == MaxNameRaces) {
+            return false;
+        }
+    }
+}
+
+// Writes the encoded picture into a new file; on failure removes what was begun, so that no
+// truncated picture is left, and says why.
+bool SavePicture(const std::string& requested, const QByteArray& png) {
+    OutputFile file;
+    FileError error;
+    if (CreatePicture(requested, file, error)) {
+        file.Write(png.constData(), static_cast<std::size_t>(png.size()));
+        if (file.Close()) {
+            if (file.Path() != requested) {
+                std::fprintf(stderr, "tavik-convert: %s is taken: the picture is %s\n",
+                             TableCell(requested).c_str(), TableCell(file.Path()).c_str());
+            }
+            return true;
+        }
+        error = *file.Error();
+        RemoveFile(file.Path());
+    }
+    std::fprintf(stderr, "tavik-convert: cannot write the picture %s: %s\n",
+                 TableCell(error.path).c_str(), SystemErrorText(error.code).c_str());
+    return false;
+}
+
 }  // namespace
 
 int RunPlotCommand(int argc, char** argv) {
@@ -49,6 +102,11 @@ int RunPlotCommand(int argc, char** argv) {
     }
     const std::string imagePath = argv[2];
     const std::string logPath = argv[3];
+    if (SameFile(imagePath, logPath)) {
+        std::fprintf(stderr, "tavik-convert: --plot: the picture would replace the log %s\n",
+                     TableCell(logPath).c_str());
+        return ExitUsage;
+    }
     // No display is needed: the picture is drawn in memory.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -59,7 +117,8 @@ int RunPlotCommand(int argc, char** argv) {
 
     const LogPlot plot = ScanLog(logPath);
     if (plot.summary.error) {
-        std::fprintf(stderr, "tavik-convert: %s\n", FileErrorText(*plot.summary.error).c_str());
+        std::fprintf(stderr, "tavik-convert: %s\n",
+                     TableCell(FileErrorText(*plot.summary.error)).c_str());
         return ExitFailure;
     }
     const int chartCount = static_cast<int>(plot.envelope.Charts().size());
@@ -81,7 +140,7 @@ int RunPlotCommand(int argc, char** argv) {
     if (empty) {
         painter.drawText(QRect(0, 0, ImageWidth, chartsHeight), Qt::AlignCenter,
                          Utf8(NoPlotDataMessage));
-        std::fprintf(stderr, "tavik-convert: %s: %s\n", logPath.c_str(),
+        std::fprintf(stderr, "tavik-convert: %s: %s\n", TableCell(logPath).c_str(),
                      std::string(NoPlotDataMessage).c_str());
     } else {
         const PlotScene scene{&plot.envelope, nullptr, plot.envelope.FirstTime(),
@@ -94,9 +153,13 @@ int RunPlotCommand(int argc, char** argv) {
         }
     }
     painter.end();
-    if (!image.save(QString::fromStdString(imagePath), "PNG")) {
-        std::fprintf(stderr, "tavik-convert: cannot write the picture %s\n", imagePath.c_str());
+    // Encoded in memory and written through fileio, which keeps the name's bytes as they are and
+    // never replaces a file.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        std::fputs("tavik-convert: cannot draw the picture: not enough memory\n", stderr);
         return ExitFailure;
     }
-    return ExitSuccess;
+    return SavePicture(imagePath, png) ? ExitSuccess : ExitFailure;
 }

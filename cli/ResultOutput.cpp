@@ -149,7 +149,9 @@ std::string ResultJsonLine(const FileResult& result) {
     // shows: a failed write leaves on disk fewer records than the chunks before it held.
     const bool counts = result.status != ResultStatus::Error;
     std::string line = "{\"source\":" + JsonString(result.sourcePath);
-    line += ",\"destination\":" + JsonString(result.destination);
+    // The last output made: a name chosen for an output whose creation failed names no file.
+    line +=
+        ",\"destination\":" + JsonString(result.pieces.empty() ? "" : result.pieces.back().path);
     line += ",\"pieces\":[";
     for (std::size_t i = 0; i < result.pieces.size(); ++i) {
         line += i ? "," : "";

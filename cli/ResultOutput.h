@@ -9,7 +9,8 @@
 std::string ResultTableHeader();
 // One file's row of the table, as the window's results list shows it.
 std::string ResultTableLine(const FileResult& result);
-// One file's JSON object, on one line: source, destination (the last piece), pieces (for a
+// One file's JSON object, on one line: source, destination (the last piece made, "" when none
+// was), pieces (for a
 // per-kind conversion objects {"path", "kind"}, else the paths), status, records,
 // skippedRecords, skippedBytes (what was written and skipped, also for a cancelled file; 0 for a
 // failed one), for a failed file "error" and for a source that shrank while it was read

@@ -15,6 +15,10 @@ int StopSignal();
 // Its name as a shell user knows it ("SIGINT"), for the message on stderr.
 const char* StopSignalName(int signalNumber);
 
+// Lets a write past the file size limit (ulimit -f) fail with EFBIG, so that the file in hand
+// ends as an error and the run goes on, instead of the signal ending the whole program.
+void IgnoreFileSizeSignal();
+
 // Opens /dev/null onto any of descriptors 0, 1 and 2 that is closed, so that the first file the
 // program opens cannot become its stdout or stderr and receive its messages.
 void OpenClosedStandardDescriptors();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -34,10 +35,9 @@ bool StdoutWritten(int errorCode = 0) {
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
     OpenClosedStandardDescriptors();
+    IgnoreFileSizeSignal();
     if (std::vector<char*> plot = PlotCommandArguments(argc, argv); !plot.empty()) {
         return RunPlotCommand(static_cast<int>(plot.size()), plot.data());
     }
@@ -94,4 +94,20 @@ int main(int argc, char** argv) {
         return ExitFailure;
     }
     return events.AnyFileFailed() ? ExitFailure : ExitSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A file's conversion ends as an error of that file when memory or threads run out; this is
+    // for what is left (the list of files, the picture): a message and a failure, never an abort.
+    try {
+        return RunCommand(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("tavik-convert: not enough memory\n", stderr);
+    } catch (const std::system_error& failure) {
+        std::fprintf(stderr, "tavik-convert: cannot start a thread: %s\n",
+                     failure.code().message().c_str());
+    }
+    return ExitFailure;
 }

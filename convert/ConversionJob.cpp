@@ -1,6 +1,8 @@
 #include "convert/ConversionJob.h"
 
+#include <cerrno>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -40,10 +42,7 @@ struct FileWork {
 class JobRun {
   public:
     JobRun(const ConversionRequest& request, JobEvents& events)
-        : request_(request),
-          events_(events),
-          flags_(events.Flags()),
-          work_(std::make_unique<FileWork>(request, events)) {}
+        : request_(request), events_(events), flags_(events.Flags()) {}
 
     void Run();
 
@@ -51,10 +50,17 @@ class JobRun {
     enum class FileEnd { Reported, Closing };
 
     bool Closing() const { return flags_.m_bClosing.load(); }
-    FileEnd Convert(int fileIndex, std::string source);
+    // The writers and the buffers of the run, made with its first file.
+    void Prepare();
+    // Converts one source; memory that runs out anywhere in its work ends that file as an
+    // error (ENOMEM), not the run.
+    FileEnd ConvertOrFail(int fileIndex, const std::string& source);
+    FileEnd Convert(int fileIndex, const std::string& source);
     // Reads and converts the whole source; the failure of a read or an output if any.
     std::optional<FileError> ConvertChunks(int fileIndex);
     FileEnd ReportError(int fileIndex, FileError error);
+    // The file ends as stopped by the user, with what was written so far.
+    FileEnd ReportCancelled(int fileIndex);
     const FileError* OutputFailure() const { return work_->outputs.Failure(); }
     void NoteOutputs(FileResult& result) const;
 
@@ -65,11 +71,14 @@ class JobRun {
     std::unique_ptr<FileWork> work_;
 };
 
-void JobRun::Run() {
+void JobRun::Prepare() {
     if (request_.outputFolder) {
         chosenFolder_ = WithTrailingSeparator(*request_.outputFolder);
     }
+    work_ = std::make_unique<FileWork>(request_, events_);
+}
 
+void JobRun::Run() {
     flags_.m_bAbort = false;
     flags_.m_bConverting = true;
     if (!Closing()) {
@@ -87,7 +96,7 @@ void JobRun::Run() {
         if (!source || flags_.m_bAbort) {
             break;
         }
-        if (Convert(fileIndex, std::move(*source)) == FileEnd::Closing) {
+        if (ConvertOrFail(fileIndex, *source) == FileEnd::Closing) {
             return;
         }
     }
@@ -101,11 +110,35 @@ void JobRun::Run() {
     events_.RunFinished();
 }
 
-JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
+JobRun::FileEnd JobRun::ConvertOrFail(int fileIndex, const std::string& source) {
+    try {
+        if (work_ == nullptr) {
+            Prepare();
+        }
+        return Convert(fileIndex, source);
+    } catch (const std::bad_alloc&) {
+        FileError error{FileError::Operation::Read, ENOMEM, source};
+        if (work_ != nullptr) {
+            return ReportError(fileIndex, std::move(error));
+        }
+        // Not even the run's buffers could be made: the next file tries again.
+        if (Closing()) {
+            return FileEnd::Closing;
+        }
+        FileResult result;
+        result.sourcePath = source;
+        result.status = ResultStatus::Error;
+        result.error = std::move(error);
+        events_.FileFinished(fileIndex, result);
+        return FileEnd::Reported;
+    }
+}
+
+JobRun::FileEnd JobRun::Convert(int fileIndex, const std::string& source) {
     FileWork& work = *work_;
     FileResult& result = work.result;
     result = FileResult{};
-    result.sourcePath = std::move(source);
+    result.sourcePath = source;
     work.totals = DecodeTotals{};
 
     const std::string folder = OutputFolderFor(result.sourcePath, chosenFolder_.has_value(),
@@ -119,7 +152,15 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
 
     FileError error;
     if (!work.input.Open(result.sourcePath, error)) {
+        // A FIFO's open waits for a writer: a stop that ends the wait cancels the file.
+        if (error.code == EINTR && flags_.m_bAbort) {
+            return ReportCancelled(fileIndex);
+        }
         return ReportError(fileIndex, std::move(error));
+    }
+    // The reading threads start before any output is made: a file they cannot read leaves none.
+    if (const int code = work.reader.Prepare()) {
+        return ReportError(fileIndex, FileError{FileError::Operation::Read, code, source});
     }
     if (!work.outputs.Open()) {
         return ReportError(fileIndex, *OutputFailure());
@@ -141,7 +182,10 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, std::string source) {
     if (Closing()) {
         return FileEnd::Closing;
     }
-    result.status = StatusOf(work.totals, flags_.m_bAbort);
+    if (flags_.m_bAbort) {
+        return ReportCancelled(fileIndex);
+    }
+    result.status = StatusOf(work.totals, false);
     NoteOutputs(result);
     events_.FileFinished(fileIndex, result);
     return FileEnd::Reported;
@@ -201,6 +245,17 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
             return std::nullopt;
         }
     }
+}
+
+JobRun::FileEnd JobRun::ReportCancelled(int fileIndex) {
+    if (Closing()) {
+        return FileEnd::Closing;
+    }
+    FileResult& result = work_->result;
+    result.status = StatusOf(work_->totals, true);
+    NoteOutputs(result);
+    events_.FileFinished(fileIndex, result);
+    return FileEnd::Reported;
 }
 
 JobRun::FileEnd JobRun::ReportError(int fileIndex, FileError error) {

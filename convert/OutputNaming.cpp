@@ -36,7 +36,9 @@ std::string MakeUniqueOutputPathFrom(std::string_view sourcePath, std::string_vi
             }
             candidate.append(digits, end);
         }
-        candidate.append(".").append(extension);
+        if (!extension.empty()) {
+            candidate.append(".").append(extension);
+        }
         if (!PathExists(candidate)) {
             return candidate;
         }

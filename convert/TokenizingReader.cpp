@@ -1,15 +1,32 @@
 #include "convert/TokenizingReader.h"
 
+#include <cerrno>
+#include <new>
+
 TokenizingReader::TokenizingReader() : thread_([this](InputFile& input) { ReadFile(input); }) {}
+
+int TokenizingReader::Prepare() noexcept {
+    const int code = readAhead_.Prepare();
+    return code != 0 ? code : thread_.Launch();
+}
 
 void TokenizingReader::Start(InputFile& input) {
     current_ = nullptr;
     nextChunk_ = 0;
+    input_ = &input;
+    failure_.reset();
+    if (const int code = Prepare()) {
+        failure_ = FileError{FileError::Operation::Read, code, input.Path()};
+        return;
+    }
     thread_.Start(input);
 }
 
 const DecodedChunk* TokenizingReader::Next() {
     for (;;) {
+        if (failure_) {
+            return nullptr;
+        }
         if (current_ != nullptr) {
             if (nextChunk_ < current_->chunkCount) {
                 return &current_->chunks[nextChunk_++];
@@ -20,7 +37,12 @@ const DecodedChunk* TokenizingReader::Next() {
             current_ = nullptr;
             thread_.EmptyOne();
         }
-        thread_.WaitUntil([&] { return thread_.Used() > 0; });
+        thread_.WaitUntil([&] { return thread_.Used() > 0 || thread_.Failure() != 0; });
+        if (thread_.Used() == 0) {
+            // The thread fills nothing after its failure: every batch before it was taken.
+            failure_ = FileError{FileError::Operation::Read, thread_.Failure(), input_->Path()};
+            return nullptr;
+        }
         current_ = batches_[thread_.Emptied() % BatchCount].get();
         nextChunk_ = 0;
     }
@@ -38,7 +60,11 @@ TokenizingReader::Batch* TokenizingReader::TakeEmptyBatch() {
     }
     std::unique_ptr<Batch>& slot = batches_[thread_.Filled() % BatchCount];
     if (slot == nullptr) {
-        slot = std::make_unique<Batch>();
+        slot.reset(new (std::nothrow) Batch());
+        if (slot == nullptr) {
+            thread_.Fail(ENOMEM);
+            return nullptr;
+        }
     }
     Batch& batch = *slot;
     batch.chunkCount = 0;

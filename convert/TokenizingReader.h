@@ -23,7 +23,13 @@ class TokenizingReader {
   public:
     TokenizingReader();
 
-    // Begins on input, open at its start, which belongs to the reader until Stop.
+    // Starts the reading and decoding threads unless they run: 0, or the error number why they
+    // cannot be (EAGAIN at the limit of processes, ENOMEM). Start does this itself; an owner
+    // calls it first to find out before it makes anything for the file.
+    int Prepare() noexcept;
+    // Begins on input, open at its start, which belongs to the reader until Stop. Threads that
+    // cannot be started, or no memory for the ring, end the reading as a failed read does, with
+    // that error number (after every chunk decoded before); nothing is thrown.
     void Start(InputFile& input);
     // The next chunk's results, valid until the next call; nullptr where the read for that
     // chunk failed (ReadError() tells why). Not to be called again after the last chunk or a
@@ -36,6 +42,9 @@ class TokenizingReader {
         return current_ != nullptr && current_->sourceWaits && nextChunk_ == current_->chunkCount;
     }
     const FileError* ReadError() const {
+        if (failure_) {
+            return &*failure_;
+        }
         return current_ != nullptr && current_->readError ? &*current_->readError : nullptr;
     }
     // Ends the reading ahead, at any point; the input is the caller's again.
@@ -68,7 +77,8 @@ class TokenizingReader {
     void ReadFile(InputFile& input);
     // A step that decodes nothing: the stream has sent no byte since the last one.
     DecodedChunk NothingNew() const;
-    // Waits for an empty batch; nullptr when told to stop.
+    // Waits for an empty batch; nullptr when told to stop, or when there is no memory for it
+    // (the thread's failure then set).
     Batch* TakeEmptyBatch();
 
     // Made when first filled, so that a short file costs no more than it uses.
@@ -81,6 +91,9 @@ class TokenizingReader {
     // The job's side: the batch it is taking chunks from.
     Batch* current_ = nullptr;
     std::size_t nextChunk_ = 0;
+    const InputFile* input_ = nullptr;
+    // The threads could not be started, or the decoding one found no memory for a batch.
+    std::optional<FileError> failure_;
 
     FileThread thread_;
 };

@@ -1,10 +1,13 @@
 #include "fileio/FileThread.h"
 
-#include <utility>
-
-FileThread::FileThread(Work work) : work_(std::move(work)), thread_([this] { Main(); }) {}
+#include <cerrno>
+#include <new>
+#include <system_error>
 
 FileThread::~FileThread() {
+    if (!thread_.joinable()) {
+        return;
+    }
     Stop();
     {
         std::lock_guard lock(mutex_);
@@ -12,6 +15,20 @@ FileThread::~FileThread() {
     }
     changed_.notify_all();
     thread_.join();
+}
+
+int FileThread::Launch() noexcept {
+    if (thread_.joinable()) {
+        return 0;
+    }
+    try {
+        thread_ = std::thread([this] { Main(); });
+        return 0;
+    } catch (const std::system_error& failure) {
+        return failure.code().value() != 0 ? failure.code().value() : EAGAIN;
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
 }
 
 void FileThread::Start(InputFile& input) {
@@ -22,6 +39,7 @@ void FileThread::Start(InputFile& input) {
         stop_.store(false, std::memory_order_relaxed);
         filled_ = 0;
         emptied_ = 0;
+        failure_ = 0;
     }
     changed_.notify_all();
 }
@@ -45,6 +63,14 @@ void FileThread::FillOne() {
     changed_.notify_all();
 }
 
+void FileThread::Fail(int code) {
+    {
+        std::lock_guard lock(mutex_);
+        failure_ = code;
+    }
+    changed_.notify_all();
+}
+
 void FileThread::Main() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -54,7 +80,13 @@ void FileThread::Main() {
         }
         InputFile& input = *input_;
         lock.unlock();
-        work_(input);
+        try {
+            work_(input);
+        } catch (const std::bad_alloc&) {
+            // Nothing may leave the thread: memory that ran out in the work (a failure's copy
+            // of its path) ends it as the ring's own allocations do.
+            Fail(ENOMEM);
+        }
         lock.lock();
         busy_ = false;
         changed_.notify_all();

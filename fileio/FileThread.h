@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "fileio/InputFile.h"
 #include "fileio/SpinWait.h"
@@ -14,16 +15,24 @@
 // over in the slots of a ring: Start gives it the file, Stop takes the file back at any point.
 // The work runs once per Start and returns soon after StopRequested() turns true. The owner keeps
 // this as its last member, so that the thread has ended before what the work uses goes.
+//
+// Nothing is thrown: a thread that cannot be started is an error number from Launch, and work
+// that cannot go on (no memory for a slot) ends with Fail, which the owner sees once it has
+// emptied every slot filled before.
 class FileThread {
   public:
     using Work = std::function<void(InputFile&)>;
 
-    explicit FileThread(Work work);
+    // Starts no thread yet.
+    explicit FileThread(Work work) : work_(std::move(work)) {}
     ~FileThread();
     FileThread(const FileThread&) = delete;
     FileThread& operator=(const FileThread&) = delete;
 
-    // Hands input over with an empty ring, and starts the work on it.
+    // Starts the thread unless it runs already: 0, or the error number of the failure (EAGAIN
+    // at the limit of processes, ENOMEM); a later call tries again.
+    int Launch() noexcept;
+    // Hands input over with an empty ring, and starts the work on it; after a successful Launch.
     void Start(InputFile& input);
     // Asks the work to end and waits until it has; the input is the owner's again.
     void Stop() noexcept;
@@ -36,6 +45,11 @@ class FileThread {
     std::size_t Used() const { return filled_ - emptied_; }
     // The work's slot is full: wakes the owner if it waits.
     void FillOne();
+    // For the work, which returns right after: it cannot go on, for the reason of this error
+    // number. Wakes the owner.
+    void Fail(int code);
+    // The work's failure since Start, or 0. Every slot it filled before is in Used().
+    int Failure() const { return failure_.load(std::memory_order_relaxed); }
     // The owner's slot is free again; wakes the work when wakeIf(Used()) holds.
     template <typename WakeIf>
     void EmptyOne(WakeIf wakeIf) {
@@ -80,6 +94,7 @@ class FileThread {
     // Changed under mutex_, so that a sleeping side misses no change; read without it.
     alignas(64) std::atomic<std::size_t> filled_{0};
     std::atomic<std::size_t> emptied_{0};
+    std::atomic<int> failure_{0};
 
     std::thread thread_;
 };

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fileio/PathOps.h"
+
 namespace {
 
 FileError MakeError(FileError::Operation operation, int code, const std::string& path) {
@@ -25,6 +27,10 @@ InputFile::~InputFile() {
 
 bool InputFile::Open(const std::string& path, FileError& error) {
     Close();
+    if (HasNulByte(path)) {
+        error = MakeError(FileError::Operation::Open, EINVAL, path);
+        return false;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = MakeError(FileError::Operation::Open, errno, path);

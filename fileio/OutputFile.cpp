@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include "fileio/PathOps.h"
+
 namespace {
 
 FileError MakeError(FileError::Operation operation, int code, const std::string& path) {
@@ -29,6 +31,10 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Create(const std::string& path, FileError& error) {
     CloseQuietly();
+    if (HasNulByte(path)) {
+        error = MakeError(FileError::Operation::Create, EINVAL, path);
+        return false;
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = MakeError(FileError::Operation::Create, errno, path);
@@ -132,17 +138,44 @@ void OutputFile::Write(const void* data, std::size_t size) {
     next_ += size;
 }
 
+namespace {
+
+// 0 when the open file still stands under its path, else the error number that tells why not:
+// an output deleted, or its folder removed or moved, while it was written is lost, however well
+// its writes went.
+int MissingCode(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0) {
+        return errno;
+    }
+    if (opened.st_nlink == 0) {
+        return ENOENT;
+    }
+    if (::stat(path.c_str(), &named) != 0) {
+        return errno;
+    }
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino ? 0 : ENOENT;
+}
+
+}  // namespace
+
 bool OutputFile::Close() {
     if (fd_ < 0) {
         return !error_;
     }
     const bool flushed = Flush();
+    const int missing = flushed ? MissingCode(fd_, path_) : 0;
     const int closed = ::close(fd_);
     const int closeCode = errno;
     fd_ = -1;
     next_ = buffer_.get();
     end_ = buffer_.get() + capacity_;
     if (!flushed) {
+        return false;
+    }
+    if (missing != 0) {
+        error_ = MakeError(FileError::Operation::Close, missing, path_);
         return false;
     }
     if (closed != 0 && closeCode != EINTR) {

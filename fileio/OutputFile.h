@@ -50,7 +50,8 @@ class OutputFile {
     // Writes what is buffered, so that a reader of the file sees it; false (and the error kept)
     // when that fails.
     bool Flush() noexcept;
-    // Writes what is buffered and closes; false if either fails (the file is closed anyway).
+    // Writes what is buffered and closes; false if either fails (the file is closed anyway), or
+    // when the file no longer stands under its path (ENOENT: deleted or moved meanwhile).
     bool Close();
     // Closes after an error elsewhere: tries to keep what was buffered before any failure,
     // reports nothing.

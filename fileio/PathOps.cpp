@@ -1,6 +1,7 @@
 #include "fileio/PathOps.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 std::string WithTrailingSeparator(std::string_view path) {
     std::string result(path);
@@ -38,6 +39,27 @@ std::string_view RemoveExtension(std::string_view name) {
 }
 
 bool PathExists(const std::string& path) {
+    if (HasNulByte(path)) {
+        return false;
+    }
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool HasNulByte(std::string_view path) {
+    return path.find('\0') != std::string_view::npos;
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+    struct stat one {};
+    struct stat other {};
+    if (HasNulByte(first) || HasNulByte(second) || ::stat(first.c_str(), &one) != 0 ||
+        ::stat(second.c_str(), &other) != 0) {
+        return false;
+    }
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+bool RemoveFile(const std::string& path) {
+    return !HasNulByte(path) && ::unlink(path.c_str()) == 0;
 }

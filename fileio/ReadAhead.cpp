@@ -1,7 +1,9 @@
 #include "fileio/ReadAhead.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 ReadAhead::ReadAhead()
     : blocks_(std::make_unique<Block[]>(BlockCount)),
@@ -12,6 +14,12 @@ void ReadAhead::Start(InputFile& input) {
     position_ = 0;
     pauseShown_ = false;
     paused_ = false;
+    input_ = &input;
+    failure_.reset();
+    if (const int code = thread_.Launch()) {
+        failure_ = FileError{FileError::Operation::Read, code, input.Path()};
+        return;
+    }
     thread_.Start(input);
 }
 
@@ -20,29 +28,45 @@ void ReadAhead::Stop() noexcept {
     current_ = nullptr;
 }
 
+bool ReadAhead::WaitForBlocks(std::size_t count) {
+    thread_.WaitUntil([&] { return thread_.Used() >= count || thread_.Failure() != 0; });
+    // The thread fills nothing after its failure: what it filled before is all there is.
+    if (thread_.Used() >= count) {
+        return true;
+    }
+    failure_ = FileError{FileError::Operation::Read, thread_.Failure(), input_->Path()};
+    return false;
+}
+
 std::span<const std::uint8_t> ReadAhead::Peek(std::size_t count) {
     count = std::min(count, MaxPeek);  // what the room in front of a block can take
     if (current_ == nullptr) {
-        thread_.WaitUntil([&] { return thread_.Used() > 0; });
+        if (failure_ || !WaitForBlocks(1)) {
+            return {};
+        }
         current_ = &blocks_[thread_.Emptied() % BlockCount];
         position_ = CarryRoom;
     }
     // The last block stays, so that later calls see the end or the failure again.
     paused_ = false;
-    while (current_->End() - position_ < count && !current_->last) {
+    while (current_->End() - position_ < count && !current_->last && !failure_) {
         if (current_->pause && !pauseShown_) {
             // What has arrived goes to the taker now instead of waiting for a full window.
             pauseShown_ = paused_ = true;
             break;
         }
-        NextBlock();
+        if (!NextBlock()) {
+            break;
+        }
     }
     return {current_->memory.get() + position_, std::min(count, current_->End() - position_)};
 }
 
-void ReadAhead::NextBlock() {
+bool ReadAhead::NextBlock() {
     // Held by this side, current_ still counts as used: the next block is filled once two are.
-    thread_.WaitUntil([&] { return thread_.Used() > 1; });
+    if (!WaitForBlocks(2)) {
+        return false;
+    }
     Block& next = blocks_[(thread_.Emptied() + 1) % BlockCount];
     // Less than a Peek's worth, since more was asked for.
     const std::size_t unread = current_->End() - position_;
@@ -51,6 +75,7 @@ void ReadAhead::NextBlock() {
     position_ = CarryRoom - unread;
     pauseShown_ = false;
     thread_.EmptyOne([](std::size_t used) { return BlockCount - used == WakeAtFree; });
+    return true;
 }
 
 void ReadAhead::ReadFile(InputFile& input) {
@@ -65,7 +90,12 @@ void ReadAhead::ReadFile(InputFile& input) {
         }
         Block& block = blocks_[thread_.Filled() % BlockCount];
         if (block.memory == nullptr) {
-            block.memory = std::make_unique<std::uint8_t[]>(CarryRoom + BlockSize + PeekPadding);
+            block.memory.reset(new (std::nothrow)
+                                   std::uint8_t[CarryRoom + BlockSize + PeekPadding]());
+            if (block.memory == nullptr) {
+                thread_.Fail(ENOMEM);
+                return;
+            }
         }
         if (input.IsStream()) {
             ReadArrived(input, block);

@@ -30,7 +30,12 @@ class ReadAhead {
 
     ReadAhead();
 
-    // Begins on input, open at its start, which belongs to the reader until Stop.
+    // Starts the reading thread unless it runs: 0, or the error number why it cannot be (EAGAIN,
+    // ENOMEM). Start does this itself; an owner calls it first to find out before it begins.
+    int Prepare() noexcept { return thread_.Launch(); }
+    // Begins on input, open at its start, which belongs to the reader until Stop. A reader that
+    // cannot be started, or that finds no memory for a block, fails as a read does: ReadError()
+    // with that error number, after every byte read before.
     void Start(InputFile& input);
     // The next `count` (at most MaxPeek) bytes, fewer only at the end of the file or where a
     // stream paused, followed by
@@ -40,6 +45,9 @@ class ReadAhead {
     std::span<const std::uint8_t> Peek(std::size_t count);
     // The failed read that the last Peek came to, or nullptr.
     const FileError* ReadError() const {
+        if (failure_) {
+            return &*failure_;
+        }
         return current_ != nullptr && current_->error ? &*current_->error : nullptr;
     }
     // The last Peek came back short because the stream has delivered nothing more for now; the
@@ -78,8 +86,12 @@ class ReadAhead {
         std::size_t End() const { return CarryRoom + size; }
     };
 
-    // Waits for the block after current_ and moves the unread bytes of current_ in front of it.
-    void NextBlock();
+    // Waits until the thread has filled `count` blocks not yet taken; false (and failure_ set)
+    // when it has ended for want of memory short of that.
+    bool WaitForBlocks(std::size_t count);
+    // Waits for the block after current_ and moves the unread bytes of current_ in front of it;
+    // false when no block comes.
+    bool NextBlock();
     void ReadFile(InputFile& input);
     // Fills block with what the stream delivers within StreamWaitMs, maybe nothing.
     void ReadArrived(InputFile& input, Block& block);
@@ -90,5 +102,8 @@ class ReadAhead {
     std::size_t position_ = 0;
     bool pauseShown_ = false;  // a Peek came back short at current_'s pause
     bool paused_ = false;
+    const InputFile* input_ = nullptr;
+    // The thread could not be started, or found no memory for a block: the taker's read error.
+    std::optional<FileError> failure_;
     FileThread thread_;
 };

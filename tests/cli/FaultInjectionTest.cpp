@@ -1,6 +1,7 @@
 // Writes that fail part-way, on real files: tavik-convert runs under a file size limit, as on a
 // disk that fills up, and with its results going to a full device.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,10 +30,11 @@ struct Outcome {
 };
 
 // Runs tavik-convert with stdout into `stdoutPath` and, when fileSizeLimit is not 0, no file of
-// the process allowed to grow beyond it. SIGXFSZ is ignored, so a write past the limit fails
-// with EFBIG instead of ending the process.
+// the process allowed to grow beyond it. SIGXFSZ keeps its default action, as in a shell after
+// `ulimit -f`: the tool itself must make a write past the limit fail with EFBIG instead of
+// being killed.
 Outcome RunTool(const TempDir& dir, const std::vector<std::string>& arguments, rlim_t fileSizeLimit,
-                const std::string& stdoutPath) {
+                const std::string& stdoutPath, void (*beforeExec)() = nullptr) {
     const std::string errPath = dir / "stderr.txt";
     std::vector<const char*> argv = {"tavik-convert"};
     for (const std::string& argument : arguments) {
@@ -48,7 +50,10 @@ Outcome RunTool(const TempDir& dir, const std::vector<std::string>& arguments, r
         if (fileSizeLimit != 0) {
             const rlimit limit{fileSizeLimit, fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
-            ::signal(SIGXFSZ, SIG_IGN);
+            ::signal(SIGXFSZ, SIG_DFL);
+        }
+        if (beforeExec != nullptr) {
+            beforeExec();
         }
         ::execv(TAVIK_CONVERT_PATH, const_cast<char* const*>(argv.data()));
         ::_exit(127);
@@ -156,6 +161,46 @@ TEST(CliFaultInjectionTest, ACsvPieceThatCannotBeClosedAtASplitIsAnError) {
     EXPECT_EQ(written.size(), Limit);
     EXPECT_TRUE(written == Repeat(SensLine, rows).substr(0, Limit));
     EXPECT_FALSE(std::filesystem::exists(dir / "s_001.csv")) << "no piece after the failure";
+}
+
+TEST(CliFaultInjectionTest, NoThreadToBeHadIsAnErrorOfEachFileNotAnAbort) {
+    TempDir dir;
+    // Open to the unprivileged user that the tool runs as.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    WriteFile(dir / "a.log", SensLine);
+    WriteFile(dir / "b.log", SensLine);
+    const Outcome run =
+        RunTool(dir, {"--json", dir / "a.log", dir / "b.log"}, 0, dir / "out.json", [] {
+            // The kernel holds only other users than root to the limit.
+            if (::geteuid() == 0) {
+                ::setgroups(0, nullptr);
+                if (::setresgid(65534, 65534, 65534) != 0 ||
+                    ::setresuid(65534, 65534, 65534) != 0) {
+                    ::_exit(126);
+                }
+            }
+#if defined(__SANITIZE_ADDRESS__)
+            // The leak check at the end needs a thread of its own.
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+#endif
+            const rlimit oneProcess{1, 1};
+            ::setrlimit(RLIMIT_NPROC, &oneProcess);
+        });
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::string cause = "(" + std::generic_category().message(EAGAIN) + ")";
+    std::string expectedErr;
+    std::string expectedJson;
+    for (const std::string name : {"a.log", "b.log"}) {
+        const std::string sentence = dir / name + " : 読み込みに失敗しました。" + cause;
+        expectedErr += "tavik-convert: " + sentence + "\n";
+        expectedJson += "{\"source\":\"" + (dir / name) +
+                        "\",\"destination\":\"\",\"pieces\":[],\"status\":\"Error\",\"records\":0,"
+                        "\"skippedRecords\":0,\"skippedBytes\":0,\"error\":\"" +
+                        sentence + "\"}\n";
+    }
+    EXPECT_EQ(run.err, expectedErr);
+    EXPECT_EQ(run.out, expectedJson);
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.dat")) << "no output for a file not read";
 }
 
 TEST(CliFaultInjectionTest, ResultsThatCannotBeWrittenAreAFailure) {

@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "testkit/LogBytes.h"
 #include "testkit/ProcessRunner.h"
@@ -79,6 +81,49 @@ TEST(PlotCommandTest, SaysWhatItCannotDraw) {
     EXPECT_THAT(unwritable.err, HasSubstr("cannot write the picture"));
 
     EXPECT_EQ(RunPlot(dir, Quoted(dir / "x.png")).exitCode, 2);
+}
+
+const std::string PngSignature = "\x89PNG\r\n\x1a\n";
+
+TEST(PlotCommandTest, NeverOverwritesAFileAndKeepsTheBytesOfItsName) {
+    TempDir dir;
+    const std::string log = bytes("temp,,12345678,21\r\ntemp,,12345679,22\r\n");
+    WriteFile(dir / "s.log", log);
+    WriteFile(dir / "keep.png", "keep");
+    const Outcome taken = RunPlot(dir, Quoted(dir / "keep.png") + " " + Quoted(dir / "s.log"));
+    EXPECT_EQ(taken.exitCode, 0) << taken.err;
+    EXPECT_EQ(ReadFile(dir / "keep.png"), "keep");
+    EXPECT_EQ(ReadFile(dir / "keep_001.png").substr(0, 8), PngSignature);
+    EXPECT_THAT(taken.err, HasSubstr("the picture is " + (dir / "keep_001.png")));
+
+    const Outcome itself = RunPlot(dir, Quoted(dir / "s.log") + " " + Quoted(dir / "s.log"));
+    EXPECT_EQ(itself.exitCode, 2);
+    EXPECT_THAT(itself.err, HasSubstr("would replace the log"));
+    EXPECT_EQ(ReadFile(dir / "s.log"), log);
+    EXPECT_FALSE(std::filesystem::exists(dir / "s_001.log"));
+
+    // Two names that are not UTF-8 once met in one file.
+    for (const char* name : {"\xff.png", "\xfe.png"}) {
+        EXPECT_EQ(RunPlot(dir, Quoted(dir / name) + " " + Quoted(dir / "s.log")).exitCode, 0);
+        EXPECT_EQ(ReadFile(dir / name).substr(0, 8), PngSignature) << name;
+    }
+}
+
+TEST(PlotCommandTest, APictureThatCannotBeWrittenWholeIsRemovedAndTheCauseTold) {
+    TempDir dir;
+    WriteFile(dir / "s.log", bytes("temp,,12345678,21\r\ntemp,,12345679,22\r\n"));
+    // As on a full disk: the file size limit stops the picture after 1 KiB. Its signal keeps
+    // the default action, which would end the program.
+    const std::string tool = std::string("'") + TAVIK_CONVERT_PATH + "'";
+    const std::string command = "ulimit -f 2; trap - XFSZ; exec env -u XDG_RUNTIME_DIR " + tool +
+                                " --plot " + Quoted(dir / "p.png") + " " + Quoted(dir / "s.log") +
+                                " 2>" + Quoted(dir / "stderr");
+    const int status = std::system(("sh -c \"" + command + "\"").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string err = ReadFile(dir / "stderr");
+    EXPECT_THAT(err, HasSubstr("cannot write the picture " + (dir / "p.png") + ": " +
+                               std::generic_category().message(EFBIG)));
+    EXPECT_FALSE(std::filesystem::exists(dir / "p.png")) << "no truncated picture is left";
 }
 
 #else

@@ -133,6 +133,71 @@ TEST(StopSignalsTest, PerKindOutputsOfAPipeHoldWhatArrivedWhileItSendsNothing) {
     EXPECT_EQ(CountLines(ReadFile(dir / "live_sens.csv")), 3u);
 }
 
+// Waits until the program's main thread waits in the open of a FIFO that has no writer.
+bool WaitForFifoOpen(pid_t child, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    const std::string wchan = "/proc/" + std::to_string(child) + "/wchan";
+    while (ReadFile(wchan) != "wait_for_partner") {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST(StopSignalsTest, AStoppedFileNamesWhereItsRecordsStay) {
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::string sent;  // nothing: no writer ever opens the FIFO
+        std::string json;
+        std::string message;
+    } cases[] = {
+        {"waiting for a writer",
+         {},
+         "",
+         R"("destination":"","pieces":[],"status":"Cancelled")",
+         "nothing was written"},
+        {"per kind",
+         {"--per-kind", "-f", "csv"},
+         SensLine + SensLine + "temp,,12345679,21\r\n",
+         R"("status":"Cancelled","records":3,)",
+         "the 3 records written stay in OUT/live_sens.csv and OUT/live_temp.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string fifo = dir / "live.log";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--json", fifo});
+        const pid_t child = StartTool(dir, arguments);
+        int writer = -1;
+        if (c.sent.empty()) {
+            ASSERT_TRUE(WaitForFifoOpen(child, 5s));
+        } else {
+            writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_EQ(::write(writer, c.sent.data(), c.sent.size()),
+                      static_cast<ssize_t>(c.sent.size()));
+            ASSERT_TRUE(WaitForLines(dir / "live_temp.csv", 1, 5s));
+        }
+        ::kill(child, SIGINT);
+        EXPECT_EQ(WaitForExit(child, 5s), 128 + SIGINT);
+        if (writer >= 0) {
+            ::close(writer);
+        }
+        EXPECT_THAT(ReadFile(dir / "stdout.txt"), HasSubstr(c.json));
+        std::string message = c.message;
+        if (const auto at = message.find("OUT"); at != std::string::npos) {
+            message.replace(at, 3, dir.path().string());
+            message.replace(message.find("OUT"), 3, dir.path().string());
+        }
+        EXPECT_EQ(ReadFile(dir / "stderr.txt"),
+                  "tavik-convert: " + fifo + ": stopped by SIGINT; " + message + "\n");
+    }
+}
+
 TEST(StopSignalsTest, ARegularFileStoppedMidwayKeepsWholeLinesAndCountsThem) {
     TempDir dir;
     std::string log;

@@ -194,6 +194,13 @@ TEST(TavikConvertTest, NamesThatAreNotUtf8RoundTripThroughJsonAndControlBytesAre
     const Outcome table = RunTool(dir, "'" + (dir / "tab\tline\nend\\.log") + "'");
     EXPECT_THAT(table.out, HasSubstr("\n○\ttab\\tline\\nend\\\\.log\t"));
     EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 2) << table.out;
+
+    // On stderr too: a name must neither colour the terminal nor forge a line of its own.
+    const std::string forged = dir / "no\x1b[31mRED\nFAKE: line.log";
+    const Outcome missing = RunTool(dir, "'" + forged + "'");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_THAT(missing.err, HasSubstr("no\\x1b[31mRED\\nFAKE: line.log"));
+    EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
 }
 
 TEST(TavikConvertTest, ASourceCutWhileItIsReadIsWarnedAbout) {

@@ -205,6 +205,68 @@ TEST_F(FaultInjectionTest, AnOutputThatCannotBeCreatedIsAnErrorAndChangesNothing
     ::chmod((dir / "readonly").c_str(), 0755);
 }
 
+TEST_F(FaultInjectionTest, APathWithANulByteIsRefusedInsteadOfCutShort) {
+    // Cut at the NUL, each path names a.log: read in the source's place, or taken for every
+    // candidate output name for ever.
+    using namespace std::string_literals;
+    WriteFile(dir / "a.log", SensLine);
+    const std::string readInstead = dir / "a.log\0ignored"s;
+    const std::string searchedForEver = dir / "a.log\0/x.log"s;
+    events.sources = {readInstead, searchedForEver};
+    Run();
+    ASSERT_EQ(events.results.size(), 2u);
+    ExpectError(events.results[0], FileError::Operation::Open, EINVAL, readInstead, dir / "a.dat");
+    ExpectError(events.results[1], FileError::Operation::Open, EINVAL, searchedForEver,
+                dir / "a.log\0/x.dat"s);
+
+    // An output folder with a NUL byte: the output cannot be created.
+    request.outputFolder = dir / "a.log\0"s;
+    const std::string good = Source("good.log", SensLine);
+    Run();
+    ASSERT_EQ(events.results.size(), 3u);
+    ExpectError(events.results[2], FileError::Operation::Create, EINVAL, dir / "a.log\0/good.dat"s,
+                dir / "a.log\0/good.dat"s);
+    EXPECT_EQ(ReadFile(dir / "a.log"), SensLine);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2u) << "nothing was created";
+}
+
+TEST_F(FaultInjectionTest, AnOutputThatIsGoneBeforeItsCloseIsAnError) {
+    // Its writes all succeed into a file that no longer stands under its name: the output is
+    // lost, and must not be reported as converted.
+    const struct {
+        const char* name;
+        void (*remove)(const std::filesystem::path& folder);
+    } cases[] = {
+        {"output deleted", [](const auto& folder) { std::filesystem::remove(folder / "a.dat"); }},
+        {"folder deleted", [](const auto& folder) { std::filesystem::remove_all(folder); }},
+        {"folder moved",
+         [](const auto& folder) { std::filesystem::rename(folder, folder.string() + "-moved"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        const std::filesystem::path folder = caseDir.path() / "out";
+        request.outputFolder = folder.string();
+        std::filesystem::create_directory(folder);
+        WriteFile(caseDir / "a.log", Lines(100'000));
+        RecordingEvents caseEvents;
+        caseEvents.sources = {caseDir / "a.log"};
+        caseEvents.onEvent = [&](const std::string& line) {
+            if (line == "Progress 0 10") {
+                c.remove(folder);
+            }
+        };
+        ConversionJob(request, caseEvents).Run();
+        ASSERT_EQ(caseEvents.results.size(), 1u);
+        ExpectError(caseEvents.results[0], FileError::Operation::Close, ENOENT,
+                    (folder / "a.dat").string(), (folder / "a.dat").string());
+    }
+}
+
 TEST_F(FaultInjectionTest, ANameTakenJustBeforeTheNextCsvPieceIsCreatedIsLeftAlone) {
     std::string log;
     for (int i = 0; i < 5; ++i) {
