@@ -66,17 +66,18 @@ class PerKindCsvWriter final : public PerKindWriter<KindTableCount> {
     CsvOptions options_;
 };
 
+// The channels of a kind with a channel (Adin, Rdio): one byte's worth.
+inline constexpr int ChannelsPerKind = 256;
+inline constexpr int VantrelKindSlots = KindTableCount + 2 * ChannelsPerKind;
+
 // Vantrel, one output per kind, with a header that declares the kind's variables. A Vantrel
 // line has no channel column, so the kinds with a channel get an output per channel.
-inline constexpr int ChannelsPerKind = 256;
-class PerKindVantrelWriter final : public PerKindWriter<KindTableCount + 2 * ChannelsPerKind> {
+class PerKindVantrelWriter final : public PerKindWriter<VantrelKindSlots> {
   public:
     std::string_view Extension() const override { return "dat"; }
     bool WriteChunk(OutputSinks& sinks, std::span<const SampleRecord> records) override;
 
   private:
-    static constexpr int SlotCount = KindTableCount + 2 * ChannelsPerKind;
-
     void WriteHeader(OutputSink& sink, const KindTable& table) override;
     // An output's place in outputs_: the table's index, or after the tables one per channel of
     // the kinds with a channel.
@@ -85,7 +86,7 @@ class PerKindVantrelWriter final : public PerKindWriter<KindTableCount + 2 * Cha
     void CommitHeldRooms();
 
     // The outputs holding room in the chunk in hand.
-    std::array<Output*, SlotCount> holding_{};
+    std::array<Output*, VantrelKindSlots> holding_{};
     std::size_t holdingCount_ = 0;
 };
 
