@@ -26,7 +26,8 @@ CTavikConverterApp::CTavikConverterApp(char* programName)
     setApplicationVersion(UiText(ProductVersion));
     setDesktopFileName(QStringLiteral("tavikconverter"));
     setWindowIcon(AppIcon());
-    InstallQtTranslations(*this, QLocale::system(), QtTranslationsFolder());
+    // Every text of the tool is Japanese whatever the locale, so Qt's buttons and dialogs are too.
+    InstallQtTranslations(*this, QLocale(QLocale::Japanese), QtTranslationsFolder());
 }
 
 int CTavikConverterApp::InitInstance() {

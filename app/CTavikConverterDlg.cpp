@@ -24,6 +24,7 @@
 #include "app/CVantrelConvDlg.h"
 #include "app/DialogBuilder.h"
 #include "app/MessageBox.h"
+#include "app/PathElideDelegate.h"
 #include "app/UiText.h"
 #include "app/WindowHandOff.h"
 #include "res/Dialogs.h"
@@ -125,6 +126,9 @@ void CTavikConverterDlg::InsertResultColumns() {
     }
     header->setTextAlignment(StatusColumn, Qt::AlignCenter);
     m_ResultList->setHeaderItem(header);
+    // A narrow path column still shows the file name, numbered suffix included.
+    m_ResultList->setTextElideMode(Qt::ElideMiddle);
+    m_ResultList->setItemDelegateForColumn(DestinationColumn, new PathElideDelegate(m_ResultList));
     // The columns keep their widths; the user may widen them (the list then scrolls sideways).
     m_ResultList->header()->setSectionResizeMode(QHeaderView::Interactive);
 

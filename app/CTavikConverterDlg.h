@@ -98,6 +98,9 @@ class CTavikConverterDlg : public QDialog {
     // view and returns its index.
     int AppendResultRow(const QStringList& cells, const QString& sourcePath);
     void SetResultCell(int row, int column, const QString& text);
+    // What the row's tooltip tells besides its source: every output (one line each, in place of
+    // the destination cell's path; empty: that path) and, for an error, its cause.
+    void SetResultDetails(int row, const QStringList& outputs, const QString& cause);
     void RemoveConvertListHead();
     // How a run's worker reaches the window thread.
     WindowHandOff& HandOff() const { return *m_pHandOff; }
@@ -121,7 +124,8 @@ class CTavikConverterDlg : public QDialog {
     void InsertResultColumns();
     void ConnectContextMenus();
     void ShowContextMenu(std::unique_ptr<QMenu> menu, QPoint globalPos);
-    // Both paths of a results row, shown as the tooltip of its path cells.
+    // Both paths of a results row (every output, and an error's cause), shown as the tooltip
+    // of each of its cells.
     void UpdatePathTooltips(int row);
     bool IsChecked(int id) const;
     void OnWorkerFinished();

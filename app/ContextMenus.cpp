@@ -10,6 +10,7 @@
 
 #include "app/CConvertListBox.h"
 #include "app/CTavikConverterDlg.h"
+#include "app/MessageBox.h"
 #include "app/PlotWindow.h"
 #include "app/UiText.h"
 #include "res/Strings.h"
@@ -25,6 +26,18 @@ void AddItem(QMenu& menu, std::string_view text, bool enabled, std::function<voi
     QObject::connect(item, &QAction::triggered, &menu, std::move(action));
 }
 
+// Opens the plot of source, unless it is a stream (a FIFO, a pipe, a device): that can be read
+// only once, by the conversion, and a plot would take its bytes or wait for them for good.
+void PlotSource(QWidget* owner, const QString& source) {
+    const QFileInfo info(source);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        ShowMessageBox(owner, UiText(PlotStreamRefusedMessage).arg(source), MessageIcon::Error,
+                       MessageButtons::Ok);
+        return;
+    }
+    ShowPlotWindow(owner, source.toStdString());
+}
+
 }  // namespace
 
 std::unique_ptr<QMenu> CTavikConverterDlg::ResultRowMenu(QTreeWidgetItem* row) {
@@ -32,8 +45,7 @@ std::unique_ptr<QMenu> CTavikConverterDlg::ResultRowMenu(QTreeWidgetItem* row) {
     AddItem(*menu, OpenFolderMenuText, OutputPathOf(row).has_value(),
             [this, row] { OnOpenOutputFolder(row); });
     const QString source = SourcePathOf(row);
-    AddItem(*menu, PlotMenuText, !source.isEmpty(),
-            [this, source] { ShowPlotWindow(this, source.toStdString()); });
+    AddItem(*menu, PlotMenuText, !source.isEmpty(), [this, source] { PlotSource(this, source); });
     return menu;
 }
 
@@ -41,8 +53,7 @@ std::unique_ptr<QMenu> CTavikConverterDlg::ConvertListMenu(QListWidgetItem* entr
     auto menu = std::make_unique<QMenu>(this);
     AddItem(*menu, RemoveButtonText, Control(IDC_REMOVE)->isEnabled(), [this] { OnRemove(); });
     const QString source = entry != nullptr ? entry->text() : QString();
-    AddItem(*menu, PlotMenuText, !source.isEmpty(),
-            [this, source] { ShowPlotWindow(this, source.toStdString()); });
+    AddItem(*menu, PlotMenuText, !source.isEmpty(), [this, source] { PlotSource(this, source); });
     return menu;
 }
 
@@ -87,6 +98,10 @@ std::optional<QString> CTavikConverterDlg::OutputPathOf(const QTreeWidgetItem* r
 
 void CTavikConverterDlg::OnOpenOutputFolder(QTreeWidgetItem* row) {
     if (const auto path = OutputPathOf(row)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(*path).absolutePath()));
+        const QString folder = QFileInfo(*path).absolutePath();
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+            ShowMessageBox(this, UiText(OpenFolderFailedMessage).arg(folder), MessageIcon::Error,
+                           MessageButtons::Ok);
+        }
     }
 }

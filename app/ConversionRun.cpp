@@ -28,6 +28,8 @@ constexpr int CsvTab = 1;
 
 // Where the source path of a results row is kept, for its tooltip.
 constexpr int SourcePathRole = Qt::UserRole;
+constexpr int OutputsRole = Qt::UserRole + 1;
+constexpr int CauseRole = Qt::UserRole + 2;
 
 }  // namespace
 
@@ -147,13 +149,34 @@ void CTavikConverterDlg::SetResultCell(int row, int column, const QString& text)
     }
 }
 
+void CTavikConverterDlg::SetResultDetails(int row, const QStringList& outputs,
+                                          const QString& cause) {
+    if (QTreeWidgetItem* item = m_ResultList->topLevelItem(row)) {
+        item->setData(DestinationColumn, OutputsRole, outputs);
+        item->setData(DestinationColumn, CauseRole, cause);
+        UpdatePathTooltips(row);
+    }
+}
+
 void CTavikConverterDlg::UpdatePathTooltips(int row) {
     QTreeWidgetItem* item = m_ResultList->topLevelItem(row);
-    const QString tip =
-        UiText(SourceLabelPrefix) + item->data(SourceNameColumn, SourcePathRole).toString() +
-        QLatin1Char('\n') + UiText(DestinationLabelPrefix) + item->text(DestinationColumn);
-    item->setToolTip(SourceNameColumn, tip);
-    item->setToolTip(DestinationColumn, tip);
+    QStringList outputs = item->data(DestinationColumn, OutputsRole).toStringList();
+    if (outputs.isEmpty()) {
+        outputs << item->text(DestinationColumn);
+    }
+    QStringList lines{UiText(SourceLabelPrefix) +
+                      item->data(SourceNameColumn, SourcePathRole).toString()};
+    for (const QString& output : outputs) {
+        lines << UiText(DestinationLabelPrefix) + output;
+    }
+    const QString cause = item->data(DestinationColumn, CauseRole).toString();
+    if (!cause.isEmpty()) {
+        lines << cause;
+    }
+    const QString tip = lines.join(QLatin1Char('\n'));
+    for (int column = 0; column < m_ResultList->columnCount(); ++column) {
+        item->setToolTip(column, tip);
+    }
 }
 
 void CTavikConverterDlg::RemoveConvertListHead() {

@@ -9,8 +9,8 @@
 #include "app/CTavikConverterDlg.h"
 #include "app/FileDialogs.h"
 #include "app/MessageBox.h"
-#include "app/SystemErrorText.h"
 #include "app/UiText.h"
+#include "fileio/FileError.h"
 #include "res/Strings.h"
 #include "res/resource.h"
 
@@ -43,8 +43,8 @@ bool CTavikConverterDlg::PrepareOutputFolder() {
     error.clear();
     std::filesystem::create_directories(path, error);
     if (error) {
-        if (const auto reason = GetSystemErrorText(error.value())) {
-            ShowMessageBox(this, folder + QLatin1Char('\n') + *reason, MessageIcon::Error,
+        if (const auto reason = SystemErrorText(error.value())) {
+            ShowMessageBox(this, folder + QLatin1Char('\n') + UiText(*reason), MessageIcon::Error,
                            MessageButtons::Ok);
         }
         return false;

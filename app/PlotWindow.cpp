@@ -90,26 +90,33 @@ CPlotWindow::CPlotWindow(QWidget* parent, std::string sourcePath)
 
     m_nFileBytes = static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(path).size(), 0));
     m_pStatus->setText(UiText(PlotReadingText).arg(0));
-    m_scanThread = std::thread([this] {
-        auto plot = std::make_unique<LogPlot>(
-            ScanLog(m_sourcePath, ScanControl{&m_bCancelScan, &m_nBytesDone}));
-        m_scanResult = std::move(plot);
-        m_bScanDone.store(true, std::memory_order_release);
+    m_scanThread = std::thread([state = m_scan, path = m_sourcePath] {
+        state->plot = std::make_shared<LogPlot>(
+            ScanLog(path, ScanControl{&state->cancel, &state->bytesDone}));
+        state->done.store(true, std::memory_order_release);
     });
     m_pPollTimer->start(PollIntervalMs);
 }
 
 CPlotWindow::~CPlotWindow() {
-    // Closing cancels: each reader stops within one read block.
-    m_bCancelScan.store(true);
-    if (m_scanThread.joinable()) {
-        m_scanThread.join();
-    }
+    LetGo(m_scanThread, m_scan);
     StopDetailRead();
 }
 
+void CPlotWindow::LetGo(std::thread& thread, const std::shared_ptr<ReaderState>& state) {
+    if (!thread.joinable()) {
+        return;
+    }
+    state->cancel.store(true);
+    if (state->done.load(std::memory_order_acquire)) {
+        thread.join();
+    } else {
+        thread.detach();  // it stops within one read block, or when its read returns
+    }
+}
+
 void CPlotWindow::OnCancel() {
-    m_bCancelScan.store(true);
+    m_scan->cancel.store(true);
     m_pCancel->setEnabled(false);
 }
 
@@ -119,16 +126,17 @@ void CPlotWindow::OnReset() {
 
 void CPlotWindow::OnPoll() {
     if (m_pPlot == nullptr) {
-        if (m_bScanDone.load(std::memory_order_acquire)) {
+        if (m_scan->done.load(std::memory_order_acquire)) {
             FinishScan();
         } else if (m_nFileBytes > 0) {
-            const auto done = std::min(m_nBytesDone.load(std::memory_order_relaxed), m_nFileBytes);
+            const auto done =
+                std::min(m_scan->bytesDone.load(std::memory_order_relaxed), m_nFileBytes);
             const auto step = static_cast<int>(done * ProgressSteps / m_nFileBytes);
             m_pProgress->setValue(step);
             m_pStatus->setText(UiText(PlotReadingText).arg(step / 10));
         }
     }
-    if (m_detailThread.joinable() && m_bDetailDone.load(std::memory_order_acquire)) {
+    if (m_detailThread.joinable() && m_detail->done.load(std::memory_order_acquire)) {
         FinishDetailRead();
     }
     if (m_pPlot != nullptr && !m_detailThread.joinable()) {
@@ -138,7 +146,7 @@ void CPlotWindow::OnPoll() {
 
 void CPlotWindow::FinishScan() {
     m_scanThread.join();
-    m_pPlot = std::move(m_scanResult);
+    m_pPlot = std::move(m_scan->plot);
     m_pProgress->hide();
     m_pCancel->hide();
     m_pStatus->setText(UiText(PlotHelpText));
@@ -187,32 +195,29 @@ void CPlotWindow::StartDetailRead() {
     const auto margin = static_cast<std::int64_t>(static_cast<double>(span) * DetailMargin);
     const std::int64_t readBegin = std::max(begin - margin, overview.FirstTime());
     const std::int64_t readEnd = std::min(end + margin, overview.LastTime() + 1);
-    m_bCancelDetail.store(false);
-    m_bDetailDone.store(false);
+    m_detail = std::make_shared<ReaderState>();
     m_pStatus->setText(UiText(PlotDetailText));
-    m_detailThread = std::thread([this, readBegin, readEnd] {
-        m_detailResult =
-            ScanLogRange(m_sourcePath, m_pPlot->envelope, readBegin,
-                         std::max(readEnd, readBegin + 1), ScanControl{&m_bCancelDetail, nullptr});
-        m_bDetailDone.store(true, std::memory_order_release);
-    });
+    m_detailThread = std::thread(
+        [state = m_detail, overview = m_pPlot, path = m_sourcePath, readBegin, readEnd] {
+            state->detail =
+                ScanLogRange(path, overview->envelope, readBegin, std::max(readEnd, readBegin + 1),
+                             ScanControl{&state->cancel, nullptr});
+            state->done.store(true, std::memory_order_release);
+        });
     m_pPollTimer->start(PollIntervalMs);
 }
 
 void CPlotWindow::FinishDetailRead() {
     m_detailThread.join();
     m_pStatus->setText(UiText(PlotHelpText));
-    if (m_detailResult) {
-        m_pDetail = std::make_unique<Envelope>(std::move(*m_detailResult));
+    if (m_detail->detail) {
+        m_pDetail = std::make_unique<Envelope>(std::move(*m_detail->detail));
         m_pCanvas->SetDetail(m_pDetail.get());
     }
-    m_detailResult.reset();
+    m_detail.reset();
 }
 
 void CPlotWindow::StopDetailRead() {
-    if (m_detailThread.joinable()) {
-        m_bCancelDetail.store(true);
-        m_detailThread.join();
-        m_detailResult.reset();
-    }
+    LetGo(m_detailThread, m_detail);
+    m_detail.reset();
 }

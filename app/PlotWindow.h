@@ -24,8 +24,8 @@ void ShowPlotWindow(QWidget* parent, const std::string& sourcePath);
 
 // The plot window: a summary, a progress bar with a cancel button while the log is read, then
 // the charts. Zooming in past the overview's detail re-reads only the time range in view, on a
-// thread of its own. The window thread never waits for a reader except to join one that has
-// been told to stop, which ends within one read block.
+// thread of its own. The window thread never waits for a reader: one that has not finished when
+// it is let go is told to stop and left to end on its own, holding what it shares.
 class CPlotWindow : public QWidget {
     Q_OBJECT
 
@@ -38,6 +38,8 @@ class CPlotWindow : public QWidget {
     bool IsScanFinished() const { return m_pPlot != nullptr; }
     // A detail read of the view is under way.
     bool IsReadingDetail() const { return m_detailThread.joinable(); }
+    // A detail read has been drawn, and none is under way.
+    bool HasDetail() const { return m_pDetail != nullptr && !IsReadingDetail(); }
     const LogPlot* Plot() const { return m_pPlot.get(); }
 
   public slots:
@@ -57,19 +59,26 @@ class CPlotWindow : public QWidget {
     std::string m_sourcePath;
     std::uint64_t m_nFileBytes = 0;
 
-    // The overview pass: the worker fills m_scanResult, then sets m_bScanDone.
-    std::thread m_scanThread;
-    std::atomic<bool> m_bCancelScan{false};
-    std::atomic<bool> m_bScanDone{false};
-    std::atomic<std::uint64_t> m_nBytesDone{0};
-    std::unique_ptr<LogPlot> m_scanResult;
-    std::unique_ptr<LogPlot> m_pPlot;  // the window thread's own once the pass is done
+    // What a reader thread shares with the window. The thread holds it too, so that a reader
+    // blocked in a read can be let go without the window waiting for it.
+    struct ReaderState {
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> done{false};  // set last, once the result is in
+        std::atomic<std::uint64_t> bytesDone{0};
+        std::shared_ptr<LogPlot> plot;  // the overview pass's result
+        std::optional<Envelope> detail;
+    };
+    // Joins a finished reader; tells an unfinished one to stop and lets it go.
+    static void LetGo(std::thread& thread, const std::shared_ptr<ReaderState>& state);
 
-    // A detail read: the worker fills m_detailResult, then sets m_bDetailDone.
+    // The overview pass.
+    std::thread m_scanThread;
+    std::shared_ptr<ReaderState> m_scan = std::make_shared<ReaderState>();
+    std::shared_ptr<const LogPlot> m_pPlot;  // the window thread's once the pass is done
+
+    // A detail read; it reads the overview's resume points, so it holds the overview too.
     std::thread m_detailThread;
-    std::atomic<bool> m_bCancelDetail{false};
-    std::atomic<bool> m_bDetailDone{false};
-    std::optional<Envelope> m_detailResult;
+    std::shared_ptr<ReaderState> m_detail;
     std::unique_ptr<Envelope> m_pDetail;
 
     QLabel* m_pSummary = nullptr;

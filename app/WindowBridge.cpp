@@ -1,6 +1,7 @@
 #include "app/WindowBridge.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "app/MessageBox.h"
 #include "app/UiText.h"
 #include "app/WindowHandOff.h"
+#include "res/Strings.h"
 #include "texts/FileErrorText.h"
 #include "texts/ProgressLabels.h"
 #include "texts/ResultRowText.h"
@@ -30,6 +32,32 @@ QString PathText(const std::string& path) {
 QString FileNameOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return PathText(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+// A tooltip of a row with many pieces stays on the screen.
+constexpr int MaxTooltipOutputs = 30;
+
+// Every output of a split or per-kind conversion, as the row's tooltip lists them; empty when
+// the destination cell tells it all.
+QStringList OutputLines(const FileResult& result) {
+    QStringList lines;
+    const bool perKind = !result.pieces.empty() && !result.pieces.front().kind.empty();
+    if (result.pieces.size() < 2 && !perKind) {
+        return lines;
+    }
+    const int count = static_cast<int>(result.pieces.size());
+    for (int i = 0; i < std::min(count, MaxTooltipOutputs); ++i) {
+        const OutputPiece& piece = result.pieces[static_cast<std::size_t>(i)];
+        QString line = PathText(piece.path);
+        if (!piece.kind.empty()) {
+            line += QStringLiteral(" (%1)").arg(QString::fromStdString(piece.kind));
+        }
+        lines << line;
+    }
+    if (count > MaxTooltipOutputs) {
+        lines << UiText(MoreOutputsText).arg(count - MaxTooltipOutputs);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -99,7 +127,26 @@ void WindowBridge::OutputCreated(int /*fileIndex*/, const std::string& /*path*/)
 }
 
 void WindowBridge::Progress(int /*fileIndex*/, int percent) {
-    m_handOff.Call([&] { m_dialog.ProgressDlg()->FileProgress()->setValue(percent); });
+    m_handOff.Call([&] {
+        QProgressBar* bar = m_dialog.ProgressDlg()->FileProgress();
+        if (bar->maximum() != 100) {  // the last file was a stream
+            bar->setRange(0, 100);
+            bar->resetFormat();
+        }
+        bar->setValue(percent);
+    });
+}
+
+void WindowBridge::BytesReceived(int /*fileIndex*/, std::uint64_t bytes) {
+    // A stream has no length to take a share of: the bar tells how much has come.
+    m_handOff.Call([&] {
+        QProgressBar* bar = m_dialog.ProgressDlg()->FileProgress();
+        bar->setRange(0, 1);
+        bar->setValue(0);
+        bar->setFormat(
+            UiText(BytesReceivedText)
+                .arg(QLocale(QLocale::Japanese).toString(static_cast<qulonglong>(bytes))));
+    });
 }
 
 void WindowBridge::FileFinished(int fileIndex, const FileResult& result) {
@@ -119,6 +166,8 @@ void WindowBridge::FileFinished(int fileIndex, const FileResult& result) {
             m_dialog.SetResultCell(m_nRow, column,
                                    column == DestinationColumn ? PathText(cells[column]) : text);
         }
+        m_dialog.SetResultDetails(m_nRow, OutputLines(result),
+                                  result.error ? UiText(FileErrorText(*result.error)) : QString());
         QProgressBar* files = m_dialog.ProgressDlg()->TotalProgress();
         // Files dropped during the run take the position past the range: the bar stays full.
         files->setValue(std::min(fileIndex + 1, files->maximum()));

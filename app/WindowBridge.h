@@ -27,6 +27,7 @@ class WindowBridge : public JobEvents {
     void DestinationChosen(int fileIndex, const std::string& destination) override;
     void OutputCreated(int fileIndex, const std::string& path) override;
     void Progress(int fileIndex, int percent) override;
+    void BytesReceived(int fileIndex, std::uint64_t bytes) override;
     void FileFinished(int fileIndex, const FileResult& result) override;
     void RunFinished() override;
 

@@ -3,6 +3,7 @@
 //
 //   plot_bench window LOG   seconds until the plot is on screen, and peak resident memory
 //   plot_bench paint LOG    paint times (median and worst, ms) by zoom level, with panning
+//   plot_bench span LOG     the time span the plot covers, and what the clock made of the stamps
 
 #include <sys/resource.h>
 
@@ -120,11 +121,25 @@ int MeasurePaint(const char* log) {
     return 0;
 }
 
+int MeasureSpan(const char* log) {
+    const LogPlot plot = ScanLog(log);
+    const double hours =
+        static_cast<double>(plot.envelope.LastTime() - plot.envelope.FirstTime()) / 3'600'000.0;
+    std::printf("span %s: %.2f h, %llu records, %llu outlier stamps, %llu new segments\n", log,
+                hours, static_cast<unsigned long long>(plot.summary.records),
+                static_cast<unsigned long long>(plot.summary.outlierStamps),
+                static_cast<unsigned long long>(plot.summary.newSegments));
+    return plot.summary.error ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "span") == 0) {
+        return MeasureSpan(argv[2]);
+    }
     if (argc != 3 || (std::strcmp(argv[1], "window") != 0 && std::strcmp(argv[1], "paint") != 0)) {
-        std::fprintf(stderr, "usage: plot_bench window|paint LOG\n");
+        std::fprintf(stderr, "usage: plot_bench window|paint|span LOG\n");
         return 2;
     }
     QApplication application(argc, argv);

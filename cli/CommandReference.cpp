@@ -103,15 +103,6 @@ constexpr std::array<std::string_view, 3> Description = {
     "bytes skipped. Progress goes to standard error when that is a terminal.",
 };
 
-constexpr std::array<ExitStatusSpec, 6> ExitStatusRows = {{
-    {0, "no file failed"},
-    {1, "a file failed, or the results could not be written to standard output"},
-    {2, "a usage error"},
-    {129, "stopped by SIGHUP"},
-    {130, "stopped by SIGINT (Ctrl-C)"},
-    {143, "stopped by SIGTERM"},
-}};
-
 constexpr std::array<ExampleSpec, 3> ExampleRows = {{
     {"tavik-convert run1.log run2.log",
      "Convert two logs into Vantrel files next to them (run1.dat, run2.dat)."},
@@ -132,12 +123,6 @@ constexpr std::array<FileSpec, 2> FileRows = {{
 
 }  // namespace
 
-const std::string_view InterruptNote =
-    "Ctrl-C, SIGTERM and SIGHUP stop after the current chunk: that file ends cancelled, what was "
-    "written stays, each file not reached gets a row of its own (NotConverted), and the exit "
-    "status is 128 + the signal's number. A second signal of the same kind ends the program at "
-    "once.";
-
 std::span<const OptionSpec> Options() {
     return OptionRows;
 }
@@ -153,10 +138,6 @@ const OptionSpec* FindOption(std::string_view name) {
 
 std::span<const std::string_view> DescriptionParagraphs() {
     return Description;
-}
-
-std::span<const ExitStatusSpec> ExitStatuses() {
-    return ExitStatusRows;
 }
 
 std::span<const ExampleSpec> Examples() {

@@ -88,7 +88,7 @@ bool SavePicture(const std::string& requested, const QByteArray& png) {
         RemoveFile(file.Path());
     }
     std::fprintf(stderr, "tavik-convert: cannot write the picture %s: %s\n",
-                 TableCell(error.path).c_str(), SystemErrorText(error.code).c_str());
+                 TableCell(error.path).c_str(), ErrorCauseText(error.code).c_str());
     return false;
 }
 

@@ -88,7 +88,7 @@ std::string TableCell(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\') {
+        if (byte == '\\' && PathSeparator != '\\') {
             out.append("\\\\");
         } else if (byte == '\t') {
             out.append("\\t");

@@ -31,5 +31,6 @@ std::string NotConvertedJsonLine(const std::string& source);
 // UTF-8 stays apart from every other and os.fsencode(value) gives back its exact bytes.
 std::string JsonString(std::string_view text);
 // A name for a cell of the tab-separated table: backslash, tab, newline and the other control
-// bytes escaped (\\, \t, \n, \r, \xNN), so that each row stays one line of six cells.
+// bytes escaped (\\, \t, \n, \r, \xNN), so that each row stays one line of six cells. Where the
+// backslash is the separator (Windows) it stays as it is: names there hold no control bytes.
 std::string TableCell(std::string_view text);

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+
+#include "cli/CommandReference.h"
 
 namespace {
 
@@ -64,6 +67,29 @@ const char* StopSignalName(int signalNumber) {
 void IgnoreFileSizeSignal() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
+
+namespace {
+
+constexpr std::array<ExitStatusSpec, 6> ExitStatusRows = {{
+    {0, "no file failed"},
+    {1, "a file failed, or the results could not be written to standard output"},
+    {2, "a usage error"},
+    {129, "stopped by SIGHUP"},
+    {130, "stopped by SIGINT (Ctrl-C)"},
+    {143, "stopped by SIGTERM"},
+}};
+
+}  // namespace
+
+std::span<const ExitStatusSpec> ExitStatuses() {
+    return ExitStatusRows;
+}
+
+const std::string_view InterruptNote =
+    "Ctrl-C, SIGTERM and SIGHUP stop after the current chunk: that file ends cancelled, what was "
+    "written stays, each file not reached gets a row of its own (NotConverted), and the exit "
+    "status is 128 + the signal's number. A second signal of the same kind ends the program at "
+    "once.";
 
 void OpenClosedStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {

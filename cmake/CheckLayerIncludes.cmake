@@ -1,5 +1,6 @@
 # Run by the build (cmake -P) for one layer: fails when a file includes a header of a layer that
-# is not among ALLOWED, or Qt. FILES and ALLOWED are lists joined with "|"; STAMP is touched on
+# is not among ALLOWED, or Qt, or a header of the operating system outside a file of one platform
+# (named *Posix.cpp or *Win32.cpp). FILES and ALLOWED are lists joined with "|"; STAMP is touched on
 # success, so the check runs again only when one of the files changes.
 cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" files "${FILES}")
@@ -15,6 +16,9 @@ foreach(file IN LISTS files)
             endif()
         elseif(line MATCHES "^#include <Q")
             string(APPEND failures "${file}: ${line}: the core uses no Qt\n")
+        elseif(line MATCHES "^#include <(windows|win[a-z]*|io|fcntl|unistd|poll|sys/[a-z]+)\\.h>"
+               AND NOT file MATCHES "(Posix|Win32)\\.cpp$")
+            string(APPEND failures "${file}: ${line}: the system is reached only in a file of one platform\n")
         endif()
     endforeach()
 endforeach()

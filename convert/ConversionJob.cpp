@@ -16,6 +16,9 @@ namespace {
 
 // Whole percent of the source read so far; never above 100 though the file may grow meanwhile,
 // and 0 for an empty file.
+// A source without a length (a stream) reports the bytes received this often, and at a pause.
+constexpr std::uint64_t StreamReportBytes = 64 * 1024;
+
 int PercentRead(std::uint64_t bytesRead, std::uint64_t fileLength) {
     if (fileLength == 0) {
         return 0;
@@ -199,6 +202,7 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
     const std::uint64_t fileLength = work.input.LengthAtOpen();
     std::uint64_t bytesRead = 0;
     int lastPercent = 0;
+    std::uint64_t lastBytesReported = 0;
     // Reading and decoding run ahead on the reader's thread; what the job does with each
     // chunk's results, and when it looks at the abort flag, stays as in a loop of its own.
     const TokenizingReader::Session session(work.reader, work.input);
@@ -231,6 +235,13 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
             lastPercent = percent;
             if (!Closing()) {
                 events_.Progress(fileIndex, percent);
+            }
+        }
+        if (fileLength == 0 && bytesRead != lastBytesReported &&
+            (sourceWaits || chunk->last || bytesRead - lastBytesReported >= StreamReportBytes)) {
+            lastBytesReported = bytesRead;
+            if (!Closing()) {
+                events_.BytesReceived(fileIndex, bytesRead);
             }
         }
         // After the end of the file the decoder goes on while a step still consumes bytes, so

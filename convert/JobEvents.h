@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,8 @@
 //     FileStarted(source, the first output's path)
 //     DestinationChosen(path)   when that name was taken meanwhile (before it is created)
 //     OutputCreated(path)
-//     Progress(0), then Progress(p) each time the whole percent read changes
+//     Progress(0), then Progress(p) each time the whole percent read changes; for a source
+//       without a length (a stream), BytesReceived(n) now and then instead
 //     for each further CSV piece: DestinationChosen(path) [DestinationChosen again while its
 //       name turns out taken], OutputCreated(path)
 //     FileFinished(result)
@@ -43,6 +45,9 @@ class JobEvents {
     virtual void OutputCreated(int /*fileIndex*/, const std::string& /*path*/) {}
     // Whole percent of the source read; also the 0 once the first output was created.
     virtual void Progress(int /*fileIndex*/, int /*percent*/) {}
+    // A source without a length: the bytes read so far, every 64 KiB, at a pause of the source
+    // and at its end.
+    virtual void BytesReceived(int /*fileIndex*/, std::uint64_t /*bytes*/) {}
     // For an error: called while the files are still open; they are closed after it returns (the
     // window's error box is answered first). The closing flag may have been set meanwhile: a
     // front end that waited for the user looks at it again before it goes on.

@@ -1,6 +1,5 @@
 #include "convert/OutputPieces.h"
 
-#include <cerrno>
 #include <utility>
 
 #include "convert/OutputNaming.h"
@@ -46,7 +45,7 @@ bool OutputPieces::CreateCurrent() {
             }
             return true;
         }
-        if (error.code != EEXIST || race == MaxNameRaces) {
+        if (!IsNameTaken(error) || race == MaxNameRaces) {
             createError_ = std::move(error);
             return false;
         }

@@ -1,23 +1,9 @@
 #include "fileio/InputFile.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
-#include "fileio/PathOps.h"
-
-namespace {
-
-FileError MakeError(FileError::Operation operation, int code, const std::string& path) {
-    return FileError{operation, code, path};
-}
-
-}  // namespace
+#include "fileio/SystemFile.h"
 
 InputFile::InputFile() : buffer_(new std::uint8_t[InputBufferSize]) {}
 
@@ -27,28 +13,14 @@ InputFile::~InputFile() {
 
 bool InputFile::Open(const std::string& path, FileError& error) {
     Close();
-    if (HasNulByte(path)) {
-        error = MakeError(FileError::Operation::Open, EINVAL, path);
+    systemfile::OpenedSource opened;
+    if (const int code = systemfile::OpenForReading(path, handle_, opened)) {
+        handle_ = systemfile::NoHandle;
+        error = FileError{FileError::Operation::Open, code, path};
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = MakeError(FileError::Operation::Open, errno, path);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int code = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        error = MakeError(FileError::Operation::Open, code, path);
-        return false;
-    }
-    // Read front to back once: lets the system read further ahead.
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    // A block device has all its bytes at hand, like a regular file.
-    stream_ = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode);
-    lengthAtOpen_ = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
-    fd_ = fd;
+    stream_ = opened.stream;
+    lengthAtOpen_ = opened.length;
     path_ = path;
     begin_ = end_ = 0;
     readError_.reset();
@@ -56,11 +28,7 @@ bool InputFile::Open(const std::string& path, FileError& error) {
 }
 
 std::uint64_t InputFile::Length() const {
-    struct stat info {};
-    if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return 0;
-    }
-    return static_cast<std::uint64_t>(info.st_size);
+    return handle_ == systemfile::NoHandle ? 0 : systemfile::Length(handle_);
 }
 
 std::size_t InputFile::Read(std::uint8_t* destination, std::size_t count) {
@@ -70,12 +38,9 @@ std::size_t InputFile::Read(std::uint8_t* destination, std::size_t count) {
             // A request for a whole buffer or more goes straight to its destination.
             const bool direct = count - copied >= InputBufferSize;
             std::uint8_t* const target = direct ? destination + copied : buffer_.get();
-            ssize_t got;
-            do {
-                got = ::read(fd_, target, InputBufferSize);
-            } while (got < 0 && errno == EINTR);
-            if (got < 0) {
-                readError_ = MakeError(FileError::Operation::Read, errno, path_);
+            std::size_t got = 0;
+            if (const int code = systemfile::Read(handle_, target, InputBufferSize, got)) {
+                readError_ = FileError{FileError::Operation::Read, code, path_};
                 break;
             }
             if (got == 0) {
@@ -83,11 +48,11 @@ std::size_t InputFile::Read(std::uint8_t* destination, std::size_t count) {
                 break;
             }
             if (direct) {
-                copied += static_cast<std::size_t>(got);
+                copied += got;
                 continue;
             }
             begin_ = 0;
-            end_ = static_cast<std::size_t>(got);
+            end_ = got;
         }
         const std::size_t take = std::min(count - copied, end_ - begin_);
         std::memcpy(destination + copied, buffer_.get() + begin_, take);
@@ -99,8 +64,8 @@ std::size_t InputFile::Read(std::uint8_t* destination, std::size_t count) {
 
 bool InputFile::Seek(std::uint64_t offset) {
     begin_ = end_ = 0;
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
-        readError_ = MakeError(FileError::Operation::Read, errno, path_);
+    if (const int code = systemfile::Seek(handle_, offset)) {
+        readError_ = FileError{FileError::Operation::Read, code, path_};
         return false;
     }
     return true;
@@ -108,38 +73,23 @@ bool InputFile::Seek(std::uint64_t offset) {
 
 std::size_t InputFile::ReadArrived(std::uint8_t* destination, std::size_t count, int waitMs,
                                    bool& nothingYet) {
-    nothingYet = false;
-    pollfd ready{fd_, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, waitMs);
-    if (polled == 0 || (polled < 0 && errno == EINTR)) {
-        nothingYet = true;
+    std::size_t got = 0;
+    if (const int code =
+            systemfile::ReadArrived(handle_, destination, count, waitMs, got, nothingYet)) {
+        readError_ = FileError{FileError::Operation::Read, code, path_};
         return 0;
     }
-    if (polled < 0) {
-        readError_ = MakeError(FileError::Operation::Read, errno, path_);
-        return 0;
-    }
-    const ssize_t got = ::read(fd_, destination, count);
-    if (got < 0) {
-        if (errno == EINTR || errno == EAGAIN) {
-            nothingYet = true;
-        } else {
-            readError_ = MakeError(FileError::Operation::Read, errno, path_);
-        }
-        return 0;
-    }
-    return static_cast<std::size_t>(got);
+    return got;
 }
 
 bool InputFile::BytesReady() const {
-    pollfd ready{fd_, POLLIN, 0};
-    return ::poll(&ready, 1, 0) == 1;
+    return systemfile::BytesReady(handle_);
 }
 
 void InputFile::Close() noexcept {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (handle_ != systemfile::NoHandle) {
+        systemfile::Close(handle_);
+        handle_ = systemfile::NoHandle;
     }
     stream_ = false;
     begin_ = end_ = 0;

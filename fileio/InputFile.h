@@ -46,11 +46,11 @@ class InputFile {
     // For a stream: whether a read now would return without waiting.
     bool BytesReady() const;
     void Close() noexcept;
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return handle_ != -1; }
     const std::string& Path() const { return path_; }
 
   private:
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // the system's (fileio/SystemFile.h)
     bool stream_ = false;
     std::uint64_t lengthAtOpen_ = 0;
     std::string path_;

@@ -1,23 +1,10 @@
 #include "fileio/OutputFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
-#include "fileio/PathOps.h"
-
-namespace {
-
-FileError MakeError(FileError::Operation operation, int code, const std::string& path) {
-    return FileError{operation, code, path};
-}
-
-}  // namespace
+#include "fileio/SystemFile.h"
 
 OutputFile::OutputFile()
     : buffer_(new char[FirstFileIoBufferSize]),
@@ -31,16 +18,11 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Create(const std::string& path, FileError& error) {
     CloseQuietly();
-    if (HasNulByte(path)) {
-        error = MakeError(FileError::Operation::Create, EINVAL, path);
+    if (const int code = systemfile::CreateNew(path, handle_)) {
+        handle_ = systemfile::NoHandle;
+        error = FileError{FileError::Operation::Create, code, path};
         return false;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = MakeError(FileError::Operation::Create, errno, path);
-        return false;
-    }
-    fd_ = fd;
     path_ = path;
     error_.reset();
     kept_ = 0;
@@ -51,19 +33,17 @@ bool OutputFile::Create(const std::string& path, FileError& error) {
 
 namespace {
 
-// Writes all of [data, data + size); false with the error number when the system refuses.
-bool WriteAll(int fd, const char* data, std::size_t size, std::size_t& done, int& code) {
+// Writes all of [data, data + size); false with the error code when the system refuses.
+bool WriteAll(std::intptr_t handle, const char* data, std::size_t size, std::size_t& done,
+              int& code) {
     done = 0;
     while (done < size) {
-        const ssize_t put = ::write(fd, data + done, size - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            code = put < 0 ? errno : ENOSPC;
+        std::size_t put = 0;
+        code = systemfile::Write(handle, data + done, size - done, put);
+        if (code != 0) {
             return false;
         }
-        done += static_cast<std::size_t>(put);
+        done += put;
     }
     return true;
 }
@@ -71,7 +51,7 @@ bool WriteAll(int fd, const char* data, std::size_t size, std::size_t& done, int
 }  // namespace
 
 void OutputFile::Fail(FileError::Operation operation, int code) {
-    error_ = MakeError(operation, code, path_);
+    error_ = FileError{operation, code, path_};
     if (scratch_ == nullptr) {
         scratch_ = std::make_unique<char[]>(FileIoBufferSize);
     }
@@ -86,7 +66,7 @@ bool OutputFile::Flush() noexcept {
     const std::size_t used = static_cast<std::size_t>(next_ - buffer_.get());
     std::size_t done = 0;
     int code = 0;
-    if (WriteAll(fd_, buffer_.get(), used, done, code)) {
+    if (WriteAll(handle_, buffer_.get(), used, done, code)) {
         next_ = buffer_.get();
         return true;
     }
@@ -129,7 +109,7 @@ void OutputFile::Write(const void* data, std::size_t size) {
         // Larger than the buffer: written through, as a whole.
         std::size_t done = 0;
         int code = 0;
-        if (!WriteAll(fd_, static_cast<const char*>(data), size, done, code)) {
+        if (!WriteAll(handle_, static_cast<const char*>(data), size, done, code)) {
             Fail(FileError::Operation::Write, code);
         }
         return;
@@ -138,67 +118,44 @@ void OutputFile::Write(const void* data, std::size_t size) {
     next_ += size;
 }
 
-namespace {
-
-// 0 when the open file still stands under its path, else the error number that tells why not:
-// an output deleted, or its folder removed or moved, while it was written is lost, however well
-// its writes went.
-int MissingCode(int fd, const std::string& path) {
-    struct stat opened {};
-    struct stat named {};
-    if (::fstat(fd, &opened) != 0) {
-        return errno;
-    }
-    if (opened.st_nlink == 0) {
-        return ENOENT;
-    }
-    if (::stat(path.c_str(), &named) != 0) {
-        return errno;
-    }
-    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino ? 0 : ENOENT;
-}
-
-}  // namespace
-
 bool OutputFile::Close() {
-    if (fd_ < 0) {
+    if (handle_ == systemfile::NoHandle) {
         return !error_;
     }
     const bool flushed = Flush();
-    const int missing = flushed ? MissingCode(fd_, path_) : 0;
-    const int closed = ::close(fd_);
-    const int closeCode = errno;
-    fd_ = -1;
+    const int missing = flushed ? systemfile::MissingCode(handle_, path_) : 0;
+    const int closeCode = systemfile::Close(handle_);
+    handle_ = systemfile::NoHandle;
     next_ = buffer_.get();
     end_ = buffer_.get() + capacity_;
     if (!flushed) {
         return false;
     }
     if (missing != 0) {
-        error_ = MakeError(FileError::Operation::Close, missing, path_);
+        error_ = FileError{FileError::Operation::Close, missing, path_};
         return false;
     }
-    if (closed != 0 && closeCode != EINTR) {
-        error_ = MakeError(FileError::Operation::Close, closeCode, path_);
+    if (closeCode != 0) {
+        error_ = FileError{FileError::Operation::Close, closeCode, path_};
         return false;
     }
     return true;
 }
 
 void OutputFile::CloseQuietly() noexcept {
-    if (fd_ < 0) {
+    if (handle_ == systemfile::NoHandle) {
         return;
     }
     if (error_) {
         // One more try for what the failed write left.
         std::size_t done = 0;
         int code = 0;
-        WriteAll(fd_, buffer_.get(), kept_, done, code);
+        WriteAll(handle_, buffer_.get(), kept_, done, code);
     } else {
         Flush();
     }
-    ::close(fd_);
-    fd_ = -1;
+    systemfile::Close(handle_);
+    handle_ = systemfile::NoHandle;
     next_ = buffer_.get();
     end_ = buffer_.get() + capacity_;
 }

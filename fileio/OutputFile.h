@@ -27,7 +27,7 @@ class OutputFile {
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Fails with code EEXIST when anything already stands under that name.
+    // Fails (IsNameTaken) when anything already stands under that name.
     bool Create(const std::string& path, FileError& error);
     void Write(const void* data, std::size_t size);
     // Room for up to `size` bytes (at most FileIoBufferSize; more than FirstFileIoBufferSize
@@ -51,12 +51,13 @@ class OutputFile {
     // when that fails.
     bool Flush() noexcept;
     // Writes what is buffered and closes; false if either fails (the file is closed anyway), or
-    // when the file no longer stands under its path (ENOENT: deleted or moved meanwhile).
+    // when the file no longer stands under its path (ENOENT, or ERROR_FILE_NOT_FOUND on Windows:
+    // deleted or moved meanwhile).
     bool Close();
     // Closes after an error elsewhere: tries to keep what was buffered before any failure,
     // reports nothing.
     void CloseQuietly() noexcept;
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return handle_ != -1; }
     bool Failed() const { return error_.has_value(); }
     const std::optional<FileError>& Error() const { return error_; }
     const std::string& Path() const { return path_; }
@@ -67,7 +68,7 @@ class OutputFile {
     void MakeRoom(std::size_t size);
     void Fail(FileError::Operation operation, int code);
 
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // the system's (fileio/SystemFile.h)
     std::string path_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;         // of buffer_

@@ -1,35 +1,42 @@
 #include "fileio/PathOps.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "fileio/SystemFile.h"
+
+namespace {
+
+bool EndsInSeparator(std::string_view path) {
+    return !path.empty() && PathSeparators.find(path.back()) != std::string_view::npos;
+}
+
+}  // namespace
 
 std::string WithTrailingSeparator(std::string_view path) {
     std::string result(path);
-    if (!result.empty() && result.back() != PathSeparator) {
+    if (!result.empty() && !EndsInSeparator(result)) {
         result.push_back(PathSeparator);
     }
     return result;
 }
 
 std::string RemoveFileSpec(std::string_view path) {
-    while (path.size() > 1 && path.back() == PathSeparator) {
+    while (path.size() > 1 && EndsInSeparator(path)) {
         path.remove_suffix(1);
     }
-    const auto last = path.rfind(PathSeparator);
+    const auto last = path.find_last_of(PathSeparators);
     if (last == std::string_view::npos) {
         return {};
     }
     if (last == 0) {
-        return std::string(1, PathSeparator);
+        return std::string(1, path[0]);
     }
     return std::string(path.substr(0, last));
 }
 
 std::string_view FindFileName(std::string_view path) {
-    while (path.size() > 1 && path.back() == PathSeparator) {
+    while (path.size() > 1 && EndsInSeparator(path)) {
         path.remove_suffix(1);
     }
-    const auto last = path.rfind(PathSeparator);
+    const auto last = path.find_last_of(PathSeparators);
     return last == std::string_view::npos ? path : path.substr(last + 1);
 }
 
@@ -39,11 +46,7 @@ std::string_view RemoveExtension(std::string_view name) {
 }
 
 bool PathExists(const std::string& path) {
-    if (HasNulByte(path)) {
-        return false;
-    }
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    return systemfile::Exists(path);
 }
 
 bool HasNulByte(std::string_view path) {
@@ -51,15 +54,9 @@ bool HasNulByte(std::string_view path) {
 }
 
 bool SameFile(const std::string& first, const std::string& second) {
-    struct stat one {};
-    struct stat other {};
-    if (HasNulByte(first) || HasNulByte(second) || ::stat(first.c_str(), &one) != 0 ||
-        ::stat(second.c_str(), &other) != 0) {
-        return false;
-    }
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    return systemfile::SameFile(first, second);
 }
 
 bool RemoveFile(const std::string& path) {
-    return !HasNulByte(path) && ::unlink(path.c_str()) == 0;
+    return systemfile::Remove(path);
 }

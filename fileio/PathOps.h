@@ -3,8 +3,15 @@
 #include <string>
 #include <string_view>
 
-// The few path operations the conversion needs, on native paths with '/' as the separator.
+// The few path operations the conversion needs, on native paths: the native separator is written,
+// and on Windows '/' is read as one too.
+#ifdef _WIN32
+inline constexpr char PathSeparator = '\\';
+inline constexpr std::string_view PathSeparators = "\\/";
+#else
 inline constexpr char PathSeparator = '/';
+inline constexpr std::string_view PathSeparators = "/";
+#endif
 
 // The path with one separator at its end unless it already ends in one; "" stays "".
 std::string WithTrailingSeparator(std::string_view path);
@@ -23,5 +30,6 @@ bool SameFile(const std::string& first, const std::string& second);
 // Removes the file; false when that fails.
 bool RemoveFile(const std::string& path);
 // Whether the path holds a NUL byte: the system would take the part before it for the whole
-// path, so every operation here refuses such a path (EINVAL) instead of reaching another file.
+// path, so every operation here refuses such a path (EINVAL, or ERROR_INVALID_NAME on Windows)
+// instead of reaching another file.
 bool HasNulByte(std::string_view path);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plot/PlotChart.h"
-#include "plot/PlotClock.h"
+#include "timeline/RunningClock.h"
 
 // Buckets of the time grid: a few more than a wide screen has pixels, so that the overview of
 // any log is as sharp as the screen and costs the same memory whatever the log's size.
@@ -18,7 +18,7 @@ inline constexpr int ChannelBucketBudget = 128 * 1024;
 // A pause longer than this many median intervals of a chart is drawn as a break in its lines.
 inline constexpr std::int64_t GapFactor = 10;
 
-// The samples of one chart that fell into one time bucket. Times are on the PlotClock's axis.
+// The samples of one chart that fell into one time bucket. Times are running times (RunningClock).
 struct EnvelopeBucket {
     std::int64_t firstTime = 0;
     std::int64_t lastTime = 0;
@@ -55,7 +55,7 @@ class IntervalHistogram {
 // window that holds the bucket's first sample and the clock as it stood before that window.
 struct ScanPoint {
     std::uint64_t offset = 0;
-    PlotClock clock;
+    RunningClock clock;
 };
 
 struct ChartEnvelope {
@@ -75,7 +75,7 @@ struct ChartEnvelope {
 // Min/max envelopes of every chart that occurs in a log, on one time grid shared by all charts:
 // EnvelopeBucketCount buckets of equal width from an origin. Memory does not grow with the log.
 //
-// Samples are added in time order (as a PlotClock places them). A growing envelope (the
+// Samples are added in time order (as a RunningClock places them). A growing envelope (the
 // overview of a whole log) starts at the first sample with buckets of 1 ms and doubles the
 // width, merging pairs of buckets, whenever a sample falls behind the last bucket. A range
 // envelope covers a fixed time range (a zoomed view) and ignores samples outside it.

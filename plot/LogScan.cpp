@@ -23,11 +23,13 @@ bool Decode(InputFile& file, const ScanPoint& from, const ScanControl& control, 
             PlotSummary& summary) {
     auto decoder = std::make_unique<LogDecoder>();
     std::vector<std::uint8_t> block(ScanBlockSize);
-    PlotClock clock = from.clock;
+    RunningClock clock = from.clock;
     ScanPoint stepStart = from;
     std::uint64_t windowEnd = from.offset;
     std::array<ChartSample, 3> samples;
-    const auto onPlaced = [&](std::int64_t time, const SampleRecord& record) {
+    const auto onPlaced = [&](const SampleRecord& record, std::int64_t time, TimeMark mark) {
+        summary.outlierStamps += mark == TimeMark::Outlier ? 1 : 0;
+        summary.newSegments += mark == TimeMark::NewSegment ? 1 : 0;
         const int count = SplitRecord(record, samples);
         for (int i = 0; i < count; ++i) {
             envelope.Add(time, samples[static_cast<std::size_t>(i)], stepStart);

@@ -26,6 +26,9 @@ struct PlotSummary {
     std::uint64_t tailBytes = 0;     // of skippedBytes, those: they make no skip
     std::uint64_t fileBytes = 0;     // the file's length when it was opened
     std::uint64_t bytesRead = 0;
+    // Records whose stamp the clock judged an outlier, and the new segments it started.
+    std::uint64_t outlierStamps = 0;
+    std::uint64_t newSegments = 0;
     std::optional<FileError> error;  // the open or a read failed: what was read before stays
     bool cancelled = false;
 

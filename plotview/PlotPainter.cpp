@@ -323,11 +323,17 @@ QString SummaryText(const PlotSummary& summary, const Envelope& envelope) {
     if (kinds.isEmpty()) {
         kinds << QStringLiteral("0");
     }
-    return Utf8(PlotSummaryFormat)
-        .arg(Utf8(StatusText(summary.Status())), span, length)
-        .arg(summary.skippedRecords)
-        .arg(summary.skippedBytes)
-        .arg(kinds.join(QStringLiteral(", ")));
+    QString text = Utf8(PlotSummaryFormat)
+                       .arg(Utf8(StatusText(summary.Status())), span, length)
+                       .arg(summary.skippedRecords)
+                       .arg(summary.skippedBytes)
+                       .arg(kinds.join(QStringLiteral(", ")));
+    // The axis is not the stamps as they stand: say where it departs from them.
+    if (summary.outlierStamps > 0 || summary.newSegments > 0) {
+        text += QLatin1Char('\n') +
+                Utf8(PlotClockNoteFormat).arg(summary.outlierStamps).arg(summary.newSegments);
+    }
+    return text;
 }
 
 }  // namespace PlotPainter

@@ -166,22 +166,6 @@ py::tuple ReadStream(const py::object& stream) {
     return Result(reader);
 }
 
-std::string_view OperationName(FileError::Operation operation) {
-    switch (operation) {
-        case FileError::Operation::Open:
-            return "open";
-        case FileError::Operation::Create:
-            return "create";
-        case FileError::Operation::Read:
-            return "read";
-        case FileError::Operation::Write:
-            return "write";
-        case FileError::Operation::Close:
-            return "close";
-    }
-    return "use";
-}
-
 // The conversion of the command line, on the calling thread with the interpreter's lock
 // released. Paths are file-system bytes both ways.
 py::list Convert(std::vector<std::string> sources, bool csv, bool msec, std::uint32_t rows,

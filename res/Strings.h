@@ -26,6 +26,17 @@ inline constexpr std::string_view ConvertListDropHint = "ここにファイル�
 
 // The results row's context menu: opens the folder of the row's output.
 inline constexpr std::string_view OpenFolderMenuText = "フォルダを開く";
+// ... when the desktop has no program that opens folders; %1 is the folder.
+inline constexpr std::string_view OpenFolderFailedMessage =
+    "フォルダを開けませんでした。\n%1\nフォルダを開くプログラムが見つかりません。";
+// A stream (FIFO, pipe, device) is read only once: plotting it would take its bytes away.
+inline constexpr std::string_view PlotStreamRefusedMessage =
+    "パイプやデバイスなど一度しか読めない入力はグラフ表示できません。\n%1";
+
+// The last line of a results row's tooltip that lists only the first of many outputs.
+inline constexpr std::string_view MoreOutputsText = "ほか %1 個";
+// The progress window's file bar for a source without a length (a FIFO, a pipe, a device).
+inline constexpr std::string_view BytesReceivedText = "受信 %1 バイト";
 
 // Results list column widths in pixels, in column order (the headers are the core's).
 inline constexpr std::array<int, 6> ResultColumnWidths = {60, 120, 180, 100, 100, 120};

@@ -1,25 +1,5 @@
 #include "testkit/RecordingEvents.h"
 
-namespace {
-
-std::string_view OperationName(FileError::Operation operation) {
-    switch (operation) {
-        case FileError::Operation::Open:
-            return "Open";
-        case FileError::Operation::Create:
-            return "Create";
-        case FileError::Operation::Read:
-            return "Read";
-        case FileError::Operation::Write:
-            return "Write";
-        case FileError::Operation::Close:
-            return "Close";
-    }
-    return "?";
-}
-
-}  // namespace
-
 std::string FileFinishedLine(int fileIndex, const FileResult& result) {
     std::string line = "FileFinished " + std::to_string(fileIndex) + " " +
                        std::string(StatusName(result.status)) +

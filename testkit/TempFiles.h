@@ -1,12 +1,11 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -16,9 +15,12 @@
 class TempDir {
   public:
     TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tavik-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+        // A new name until one is free: made by this call, so no other test can share it.
+        std::random_device random;
+        do {
+            path_ = std::filesystem::temp_directory_path() /
+                    ("tavik-test-" + std::to_string(random()) + std::to_string(random()));
+        } while (!std::filesystem::create_directory(path_));
     }
     ~TempDir() {
         std::error_code ignored;
@@ -30,8 +32,11 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    // The full path of name inside the folder, as a native string.
-    std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+    // The full path of name inside the folder, as a native string ('/' in name becomes the
+    // native separator, as the program writes it).
+    std::string operator/(std::string_view name) const {
+        return (path_ / name).make_preferred().string();
+    }
 
   private:
     std::filesystem::path path_;

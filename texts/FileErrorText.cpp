@@ -1,13 +1,12 @@
 #include "texts/FileErrorText.h"
 
-#include <system_error>
-
-std::string SystemErrorText(int code) {
-    return std::generic_category().message(code);
+std::string ErrorCauseText(int code) {
+    // A code the system has no text for is still worth showing.
+    return SystemErrorText(code).value_or("error " + std::to_string(code));
 }
 
 std::string FileErrorText(const FileError& error) {
-    const std::string cause = SystemErrorText(error.code);
+    const std::string cause = ErrorCauseText(error.code);
     switch (error.operation) {
         case FileError::Operation::Open:
             return "ファイル " + error.path + " を開けませんでした。(" + cause + ")";

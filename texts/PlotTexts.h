@@ -23,6 +23,10 @@ inline constexpr std::string_view PlotHelpText =
 // records, %5 skipped bytes, %6 records per kind.
 inline constexpr std::string_view PlotSummaryFormat =
     "状態: %1　期間: %2 (%3)　スキップ: %4 レコード, %5 バイト\nレコード数: %6";
+// A line under the summary when the clock met damaged or reset time stamps: %1 outlier stamps,
+// %2 new segments.
+inline constexpr std::string_view PlotClockNoteFormat =
+    "時刻の乱れ: 外れた時刻 %1 件は前後のレコードの間に、時刻の戻り %2 箇所は直前に続けて表示";
 inline constexpr std::string_view PlotNoSpanText = "-";
 inline constexpr std::string_view PlotDayText = "+%1日 ";
 inline constexpr std::string_view PlotOmittedChartsText = "ほか %1 個のグラフは省略しました。";

@@ -1,6 +1,6 @@
 // Saves pictures of the plot window for docs/screenshots/: a generated mixed log, a recording
-// with a pause, and a log of pure noise. scripts/plot-screenshots.sh runs it under a virtual X
-// server with a Japanese font.
+// with a pause, a log of pure noise, and half an hour with one damaged time stamp.
+// scripts/plot-screenshots.sh runs it under a virtual X server with a Japanese font.
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +50,27 @@ void WriteRecordingWithPause(const std::string& path) {
     }
 }
 
+// Half an hour of agb records every 100 ms, 11:50 to 12:20, of which the one at 12:00 carries
+// the stamp 12:05: one damaged stamp, which the plot shows in its place.
+void WriteGlitch(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    const std::uint32_t start = 11 * 3'600'000 + 50 * 60'000;
+    for (std::uint32_t tick = 0; tick <= 18'000; ++tick) {
+        const std::uint32_t time = start + tick * 100;
+        const std::uint32_t stamp = tick == 6'000 ? time + 5 * 60'000 : time;
+        const double t = tick / 10.0;
+        std::string record = bytes("agb") + be32(stamp);
+        const double values[6] = {
+            600 * std::sin(2 * Pi * t / 90),       250 * std::cos(2 * Pi * t / 40),
+            1000 + 60 * std::sin(2 * Pi * t / 15), 90 * std::sin(t / 30),
+            -70 * std::cos(2 * Pi * t / 120),      30 * std::sin(t)};
+        for (double value : values) {
+            record += be16(static_cast<int>(value));
+        }
+        out << record << terminator;
+    }
+}
+
 void WriteGenerated(const std::string& path, LogProfile profile, std::uint64_t size) {
     std::ofstream out(path, std::ios::binary);
     GenerateDeviceLog(profile, 3, size, out);
@@ -89,6 +110,9 @@ int main(int argc, char** argv) {
     WriteGenerated(mixed, LogProfile::Mixed, 4'000'000);
     WriteRecordingWithPause(pause);
     WriteGenerated(noise, LogProfile::Noise, 1'000'000);
+    const std::string glitch = dir.filePath(QStringLiteral("glitch.log")).toStdString();
+    WriteGlitch(glitch);
+    Save(glitch, out + QStringLiteral("/plot-glitch.png"));
     Save(mixed, out + QStringLiteral("/plot-mixed.png"));
     Save(pause, out + QStringLiteral("/plot-gap.png"));
     Save(noise, out + QStringLiteral("/plot-noise.png"));

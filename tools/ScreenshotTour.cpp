@@ -172,5 +172,20 @@ int main(int argc, char* argv[]) {
     Settle(400);
     ok = SaveArea(&dialog, around, out.filePath("results-context-menu.png")) && ok;
     menu->hide();
+
+    // The conversion list with an entry wider than itself, and once that entry is removed
+    // while a shorter one stays: the scroll range stays, and the window goes on working.
+    QDir().mkpath(logs.filePath("工場A_ライン3_2024-06-12"));
+    const QDir plant(logs.filePath("工場A_ライン3_2024-06-12"));
+    const QString wide =
+        Write(plant, "加速度_角速度_温度_記録_第二ライン_午前の部_センサ3.log", line);
+    dialog.OnDropFiles({Write(logs, "run-0613.log", line), wide});
+    Settle();
+    ok = Save(&dialog, out.filePath("list-wide-entry.png")) && ok;
+    dialog.ConvertList()->clearSelection();
+    dialog.ConvertList()->item(dialog.ConvertList()->count() - 1)->setSelected(true);
+    dialog.OnRemove();
+    Settle(800);
+    ok = Save(&dialog, out.filePath("list-wide-entry-removed.png")) && ok;
     return ok ? 0 : 1;
 }

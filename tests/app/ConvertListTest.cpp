@@ -33,6 +33,18 @@ void Drop(QWidget* target, const QStringList& paths) {
     QCoreApplication::sendEvent(target, &drop);
 }
 
+// Whether the list's scroll bar comes to rest. A layout that keeps undoing itself changes its
+// range for good (the bar appears and disappears), and the window never goes idle.
+bool ScrollBarSettles(QAbstractScrollArea* area) {
+    QTest::qWait(200);
+    int changes = 0;
+    const auto counter = QObject::connect(area->horizontalScrollBar(), &QScrollBar::rangeChanged,
+                                          [&changes] { ++changes; });
+    QTest::qWait(300);
+    QObject::disconnect(counter);
+    return changes == 0;
+}
+
 }  // namespace
 
 class ConvertListTest : public QObject {
@@ -222,6 +234,43 @@ class ConvertListTest : public QObject {
         QCOMPARE(dialog.ConvertList()->HorizontalExtent(), extent);
         QCOMPARE(dialog.ConvertList()->horizontalScrollBar()->maximum(),
                  extent - dialog.ConvertList()->viewport()->width());
+    }
+
+    // An entry wider than the list, then gone while a shorter one stays, or the list emptied:
+    // the scroll bar settles and the window goes idle (it once kept showing and hiding the bar
+    // for good, and every button stayed grey). Driven through the controls' names.
+    void removingTheWidestEntryLeavesTheWindowIdle_data() {
+        QTest::addColumn<bool>("keepShortEntry");
+        QTest::newRow("a shorter entry stays") << true;
+        QTest::newRow("the list is emptied") << false;
+    }
+    void removingTheWidestEntryLeavesTheWindowIdle() {
+        QFETCH(bool, keepShortEntry);
+        CTavikConverterDlg dialog;
+        QVERIFY(ShowAndActivate(dialog));
+        auto* list =
+            dialog.findChild<CConvertListBox*>(QStringLiteral("IDC_%1").arg(IDC_CONVERT_LIST));
+        QVERIFY(list != nullptr);
+        QVERIFY(folder_.mkpath("工場A_ライン3_2024-06-12"));
+        const QDir deep(folder_.filePath("工場A_ライン3_2024-06-12"));
+        const QString wide = WriteFile(deep, QString(60, QChar(u'測')) + ".csv", "");
+        QVERIFY(list->fontMetrics().horizontalAdvance(wide) > list->viewport()->width());
+        Drop(&dialog, keepShortEntry ? QStringList{a_, wide} : QStringList{wide});
+        QVERIFY(ScrollBarSettles(list));
+        QVERIFY(list->horizontalScrollBar()->isVisible());
+
+        list->setFocus();
+        list->clearSelection();
+        list->item(list->count() - 1)->setSelected(true);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(list->count(), keepShortEntry ? 1 : 0);
+        QVERIFY(ScrollBarSettles(list));
+        // The range the widest entry set stays, as the extent only ever grows.
+        QVERIFY(list->horizontalScrollBar()->isVisible());
+        QCOMPARE(list->horizontalScrollBar()->maximum(),
+                 list->HorizontalExtent() - list->viewport()->width());
+        auto* add = dialog.findChild<QAbstractButton*>(QStringLiteral("IDC_%1").arg(IDC_ADD));
+        QVERIFY(add != nullptr && add->isEnabled());
     }
 
   private:

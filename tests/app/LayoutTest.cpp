@@ -6,12 +6,14 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/CAboutDlg.h"
@@ -19,6 +21,7 @@
 #include "app/CProgressDlg.h"
 #include "app/CTavikConverterDlg.h"
 #include "app/DialogBuilder.h"
+#include "app/MessageBox.h"
 
 namespace {
 
@@ -160,6 +163,30 @@ class LayoutTest : public QObject {
         clipped << ClippedTexts(&about);
         clipped.removeDuplicates();
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));
+    }
+
+    // A box with a short text still has room for its title in a title bar with the window
+    // manager's buttons (the tool's name was cut to "Tavi…erter").
+    void aNarrowMessageBoxHasRoomForItsTitle() {
+        CTavikConverterDlg dialog;
+        dialog.show();
+        int width = 0;
+        QString title;
+        QTimer::singleShot(50, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                width = box->width();
+                title = box->windowTitle();
+                box->accept();
+            }
+        });
+        ShowMessageBox(&dialog, "?", MessageIcon::Error, MessageButtons::Ok);
+        QCOMPARE(title, QString("TavikConverter"));
+        QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+        titleFont.setBold(true);
+        // The window's icon and three buttons of about a title bar's height each.
+        const int buttons = 4 * QFontMetrics(titleFont).height() * 3 / 2;
+        QVERIFY2(width >= QFontMetrics(titleFont).horizontalAdvance(title) + buttons,
+                 qPrintable(QString::number(width)));
     }
 };
 

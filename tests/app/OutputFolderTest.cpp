@@ -7,7 +7,6 @@
 
 #include "GuiTestSupport.h"
 #include "app/CTavikConverterDlg.h"
-#include "app/SystemErrorText.h"
 #include "res/resource.h"
 
 class OutputFolderTest : public QObject {
@@ -71,12 +70,6 @@ class OutputFolderTest : public QObject {
             QVERIFY(boxes.shown[0].icon == MessageIcon::Error);
         }
         QCOMPARE(edit->hasFocus(), text.isEmpty());
-    }
-
-    void systemErrorTexts() {
-        QCOMPARE(GetSystemErrorText(ENOENT),
-                 std::optional(QString::fromLocal8Bit(strerror(ENOENT))));
-        QCOMPARE(GetSystemErrorText(0x7fff), std::nullopt);
     }
 };
 

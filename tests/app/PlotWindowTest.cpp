@@ -1,15 +1,24 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
+
+#include "GuiTestSupport.h"
 
 #include "app/CConvertListBox.h"
 #include "app/CTavikConverterDlg.h"
@@ -37,6 +46,21 @@ std::string WriteLog(const QTemporaryDir& dir, const char* name, LogProfile prof
 QString MessageOf(const CPlotWindow& window) {
     const auto* message = window.findChild<QLabel*>(QStringLiteral("plotMessage"));
     return message->isVisibleTo(&window) ? message->text() : QString();
+}
+
+// Lets a reader that waits in opening the FIFO at path go on (to its end), if one comes within
+// waitMs.
+bool ReleaseFifoReader(const QString& path, int waitMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    do {
+        const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 }  // namespace
@@ -68,8 +92,7 @@ class PlotWindowTest : public QObject {
         QVERIFY(span < (end - begin) / 8);
         QVERIFY(canvas->ViewBegin() > begin && canvas->ViewEnd() < end);
         // The zoomed view is re-read at full detail once it stays put.
-        QTRY_VERIFY_WITH_TIMEOUT(window.IsReadingDetail(), 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.IsReadingDetail(), ScanTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window.HasDetail(), ScanTimeoutMs);
         QVERIFY(!canvas->grab().isNull());
 
         // The legend turns a value off and on; a double click resets the view.
@@ -85,6 +108,26 @@ class PlotWindowTest : public QObject {
         QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 80));
         QCOMPARE(canvas->ViewBegin(), begin);
         QCOMPARE(canvas->ViewEnd(), end);
+    }
+
+    // A damaged stamp is placed between its neighbours, and the summary says so.
+    void TheSummaryTellsOfDamagedStamps() {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("glitch.log").toStdString();
+        {
+            std::ofstream out(path, std::ios::binary);
+            for (int tick = 0; tick < 100; ++tick) {
+                const int time = 43'200'000 + tick * 100 + (tick == 50 ? 300'000 : 0);
+                out << "temp,," << time << "," << tick << "\r\n";
+            }
+        }
+        CPlotWindow window(nullptr, path);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.IsScanFinished(), ScanTimeoutMs);
+        const QString summary = window.findChild<QLabel*>(QStringLiteral("plotSummary"))->text();
+        QVERIFY2(summary.contains("外れた時刻 1 件") && summary.contains("時刻の戻り 0 箇所"),
+                 qPrintable(summary));
+        QCOMPARE(window.Plot()->envelope.LastTime(), 43'200'000 + 9'900);
     }
 
     void DamagedLogsShowAMessage() {
@@ -128,6 +171,41 @@ class PlotWindowTest : public QObject {
         window->show();
         window->close();
         QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
+    }
+
+    // A stream can be read only once, by the conversion: グラフ表示 refuses it with a message
+    // and opens no window. A window given one anyway closes at once, though its reader is
+    // blocked.
+    void AStreamIsRefusedAndNeverHoldsTheWindow() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("stream");
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        MessageBoxRecorder boxes;
+        CTavikConverterDlg dialog;
+        const auto releaseReaders = qScopeGuard([&] { ReleaseFifoReader(fifo, 500); });
+        dialog.ConvertList()->addItem(fifo);
+        dialog.ConvertListMenu(dialog.ConvertList()->item(0))->actions().value(1)->trigger();
+        QCOMPARE(boxes.shown.size(), 1u);
+        QVERIFY2(boxes.shown[0].text.contains(fifo), qPrintable(boxes.shown[0].text));
+        QVERIFY(boxes.shown[0].icon == MessageIcon::Error);
+        QVERIFY(dialog.findChild<CPlotWindow*>() == nullptr);
+
+        std::atomic<bool> stop{false};
+        std::atomic<bool> released{false};
+        std::thread releaser([&] {
+            for (int i = 0; i < 500 && !stop; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            released = !stop && ReleaseFifoReader(fifo, 1000);
+        });
+        {
+            CPlotWindow window(nullptr, fifo.toStdString());
+            window.show();
+            QTest::qWait(100);
+        }
+        stop = true;
+        releaser.join();
+        QVERIFY2(!released, "closing the window waited for the blocked reader");
     }
 
     void TheListsMenusOpenThePlotOfTheSource() {

@@ -1,5 +1,6 @@
-// Qt's standard buttons and dialogs in the user's language, and a window that still works when
-// the translation is missing. Runs in a Japanese locale with the real application object.
+// Qt's standard buttons and dialogs in Japanese like the rest of the window, in any locale, and
+// a window that still works when the translation is missing. Runs with the real application
+// object, once in a Japanese locale and once in the default one.
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -38,10 +39,11 @@ class QtTranslationsTest : public QObject {
     Q_OBJECT
   private slots:
     void standardButtonsAreJapaneseAfterStartUp() {
-        QCOMPARE(QLocale::system().language(), QLocale::Japanese);
         CTavikConverterDlg dialog;
         dialog.show();
         QCOMPARE(QuestionButtonTexts(&dialog), QStringList({"いいえ(&N)", "はい(&Y)"}));
+        // The file dialog's own texts.
+        QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != "Look in:");
     }
 
     void missingTranslationLeavesTheWindowWorking() {

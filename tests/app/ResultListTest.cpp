@@ -3,12 +3,14 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "GuiTestSupport.h"
 #include "app/CTavikConverterDlg.h"
+#include "app/PathElideDelegate.h"
 
 // Stands in for the desktop's file manager.
 class FolderOpener : public QObject {
@@ -50,6 +52,10 @@ class ResultListTest : public QObject {
             open->trigger();
         }
         QCOMPARE(opener.opened, QList<QUrl>({QUrl::fromLocalFile(temp.path())}));
+        // The failed row's tooltip tells why, as the box did.
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QVERIFY2(failed->toolTip(2).endsWith("\n" + boxes.shown[0].text),
+                 qPrintable(failed->toolTip(2)));
 
         // A double-click does the same.
         QWidget* viewport = dialog.ResultList()->viewport();
@@ -59,6 +65,28 @@ class ResultListTest : public QObject {
             QTest::mouseDClick(viewport, Qt::LeftButton, {}, middle);
         }
         QCOMPARE(opener.opened, QList<QUrl>(2, QUrl::fromLocalFile(temp.path())));
+    }
+
+    // Without a program that opens folders (no URL handler, nothing on the PATH), the
+    // double-click tells the user instead of doing nothing.
+    void withoutAFolderOpenerTheUserIsTold() {
+        MessageBoxRecorder boxes;
+        QTemporaryDir temp;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", temp.path().toLocal8Bit());
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        const QDir folder(temp.path());
+        CTavikConverterDlg dialog;
+        QVERIFY(ShowAndActivate(dialog));
+        dialog.AppendResultRow({"○", "a.log", WriteFile(folder, "a.dat", "")}, "/a.log");
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("IDC_%1").arg(IDC_RESULT_LIST));
+        QVERIFY(list != nullptr);
+        const QPoint middle = list->visualItemRect(list->topLevelItem(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, middle);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, middle);
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QVERIFY2(boxes.shown[0].text.contains(temp.path()), qPrintable(boxes.shown[0].text));
+        QVERIFY(boxes.shown[0].icon == MessageIcon::Error);
     }
 
     // The row of the file in hand is scrolled into view (the progress window may cover the
@@ -83,6 +111,31 @@ class ResultListTest : public QObject {
         const QString tip = "変換元：" + source + "\n変換先：" + folder.filePath("a.dat");
         QCOMPARE(row->toolTip(1), tip);
         QCOMPARE(row->toolTip(2), tip);
+    }
+
+    // A destination cell narrower than its path keeps the file name whole (a "_001" suffix
+    // included) and shortens the folder in the middle; a cell narrower than the name keeps
+    // the name's end.
+    void narrowPathCellsKeepTheFileName() {
+        CTavikConverterDlg dialog;
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("IDC_%1").arg(IDC_RESULT_LIST));
+        QVERIFY(qobject_cast<PathElideDelegate*>(list->itemDelegateForColumn(2)) != nullptr);
+        const QFontMetrics metrics = list->fontMetrics();
+        const QString name = "加速度_記録_001.csv";
+        const QString path = "/tmp/工場A_ライン3_2024-06-12/" + name;
+        const int full = metrics.horizontalAdvance(path);
+        QCOMPARE(PathElideDelegate::ElidedPath(path, metrics, full), path);
+        for (int width : {full - 1, metrics.horizontalAdvance("/tmp/…/" + name),
+                          metrics.horizontalAdvance("…/" + name)}) {
+            const QString shown = PathElideDelegate::ElidedPath(path, metrics, width);
+            QVERIFY2(shown.endsWith("…/" + name) &&
+                         shown.startsWith(path.left(shown.size() - name.size() - 2)),
+                     qPrintable(shown));
+            QVERIFY(metrics.horizontalAdvance(shown) <= width);
+        }
+        const QString end =
+            PathElideDelegate::ElidedPath(path, metrics, metrics.horizontalAdvance("…_001.csv"));
+        QVERIFY2(end.startsWith("…") && end.endsWith("_001.csv"), qPrintable(end));
     }
 
     void columnsKeepTheirWidthsButCanBeWidened() {

@@ -1,5 +1,8 @@
 // Conversion runs started from the window: progress, results rows, errors, abort, drops during
 // a run, CSV splitting, and closing the window at any moment of a run.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -7,11 +10,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "GuiTestSupport.h"
 #include "app/CConvertListBox.h"
@@ -252,6 +259,53 @@ class RunTest : public QObject {
             QVERIFY2(piece.startsWith("a") && piece.endsWith(".csv"), qPrintable(piece));
         }
         QVERIFY(pieces.contains(QFileInfo(Row(dialog, 0)[2]).fileName()));
+        // The row's tooltip names every piece, not only the last.
+        const QString tip = dialog.ResultList()->topLevelItem(0)->toolTip(2);
+        for (const QString& piece : pieces) {
+            QVERIFY2(tip.contains("変換先：" + QDir(out).filePath(piece)), qPrintable(tip));
+        }
+    }
+
+    // A stream has no length: the bytes bar tells how many bytes have come, also while the
+    // source is silent.
+    void aStreamShowsTheBytesReceived() {
+        MessageBoxRecorder boxes;
+        const QString fifo = folder_.filePath("stream");
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        const QByteArray bytes = Lines(1000);
+        std::atomic<bool> stop{false};
+        std::thread writer([&] {
+            const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY);
+            if (fd < 0) {
+                return;
+            }
+            for (qsizetype done = 0; done < bytes.size();) {
+                const ssize_t put = ::write(fd, bytes.constData() + done,
+                                            static_cast<std::size_t>(bytes.size() - done));
+                if (put <= 0) {
+                    break;
+                }
+                done += put;
+            }
+            for (int i = 0; i < 3000 && !stop; ++i) {  // silent, the stream still open
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::close(fd);
+        });
+        const auto finish = qScopeGuard([&] {
+            stop = true;
+            writer.join();
+        });
+        CTavikConverterDlg dialog;
+        dialog.ConvertList()->addItem(fifo);
+        dialog.OnStart();
+        auto* bar = dialog.ProgressDlg()->findChild<QProgressBar*>(ControlName(IDC_FILE_PROGRESS));
+        QVERIFY(bar != nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->text(), QString("受信 22,000 バイト"), 20000);
+        QVERIFY(bar->isVisible());
+        stop = true;
+        QVERIFY(WaitUntilIdle(dialog));
+        QCOMPARE(Row(dialog, 0)[3], QString("1000"));
     }
 
     void refusedCsvOptionsStartNothing() {

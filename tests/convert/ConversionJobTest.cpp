@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 
+#include "SystemCodes.h"
 #include "convert/JobTestFixture.h"
 #include "testkit/LogBytes.h"
 #include "testkit/RecordingEvents.h"
@@ -205,10 +205,10 @@ TEST_F(ConversionJobTest, FileErrorsAreReportedAsValuesAndTheRunGoesOn) {
     EXPECT_TRUE(first.pieces.empty());
     ASSERT_TRUE(first.error);
     EXPECT_EQ(first.error->operation, FileError::Operation::Open);
-    EXPECT_EQ(first.error->code, ENOENT);
+    EXPECT_EQ(first.error->code, NotFoundCode);
     EXPECT_EQ(first.error->path, missing);
     ASSERT_TRUE(events.results[1].error);
-    EXPECT_EQ(events.results[1].error->code, EISDIR);
+    EXPECT_EQ(events.results[1].error->code, FolderAsFileCode);
     EXPECT_EQ(events.results[2].status, ResultStatus::Converted);
     EXPECT_TRUE(events.sources.empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.dat")) << "no output for a failed source";

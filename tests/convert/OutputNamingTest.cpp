@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fileio/PathOps.h"
@@ -9,12 +10,18 @@
 
 namespace {
 
+// The path with '/' written as the system's separator.
+std::string Native(std::string path) {
+    std::replace(path.begin(), path.end(), '/', PathSeparator);
+    return path;
+}
+
 TEST(OutputNamingTest, FolderIsTheSourcesOwnOrTheChosenOne) {
-    EXPECT_EQ(OutputFolderFor("/logs/a.log", false, ""), "/logs/");
-    EXPECT_EQ(OutputFolderFor("/a.log", false, ""), "/");
+    EXPECT_EQ(OutputFolderFor(Native("/logs/a.log"), false, ""), Native("/logs/"));
+    EXPECT_EQ(OutputFolderFor(Native("/a.log"), false, ""), Native("/"));
     EXPECT_EQ(OutputFolderFor("a.log", false, ""), "");
-    EXPECT_EQ(OutputFolderFor("/logs/a.log", true, "/out/"), "/out/");
-    EXPECT_EQ(WithTrailingSeparator("/out"), WithTrailingSeparator("/out/"));
+    EXPECT_EQ(OutputFolderFor(Native("/logs/a.log"), true, Native("/out/")), Native("/out/"));
+    EXPECT_EQ(WithTrailingSeparator(Native("/out")), WithTrailingSeparator(Native("/out/")));
 }
 
 TEST(OutputNamingTest, BaseNameLosesOnlyTheLastExtension) {
@@ -42,7 +49,11 @@ TEST(OutputNamingTest, TakenNamesGetTheNextFreeNumber) {
     // A folder, a file and even a broken link all make a name taken.
     std::filesystem::create_directory(dir / "a.dat");
     WriteFile(dir / "a_001.dat", "");
-    std::filesystem::create_symlink(dir / "nowhere", dir / "a_002.dat");
+    if (PathSeparator == '/') {
+        std::filesystem::create_symlink(dir / "nowhere", dir / "a_002.dat");
+    } else {
+        WriteFile(dir / "a_002.dat", "");  // Windows makes links for administrators only
+    }
     EXPECT_EQ(MakeUniqueOutputPath("/x/a.csv", folder, "dat"), dir / "a_003.dat");
 
     for (int n = 3; n <= 999; ++n) {

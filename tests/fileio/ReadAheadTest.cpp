@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/PathOps.h"
 #include "fileio/ReadAhead.h"
 #include "testkit/TempFiles.h"
 
@@ -94,7 +95,7 @@ TEST(ReadAheadTest, StoppingHalfWayLeavesTheReaderReadyForTheNextFile) {
 TEST(ReadAheadTest, AFailedReadIsReportedWhereItHappenedAndStays) {
     // This process's own memory file opens, but reading at its start (address 0) fails with EIO.
     const std::string failing = "/proc/self/mem";
-    if (!std::filesystem::exists(failing)) {
+    if (!std::filesystem::exists(failing) || PathSeparator != '/') {
         GTEST_SKIP() << "no " << failing;
     }
     ReadAhead reader;

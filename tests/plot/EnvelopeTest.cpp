@@ -21,56 +21,6 @@ Envelope EnvelopeOf(const std::string& log) {
     return envelope;
 }
 
-// The times at which a clock places records of these times, in order; dropped ones are missing.
-std::vector<std::int64_t> Placed(const std::vector<std::uint32_t>& times) {
-    PlotClock clock;
-    std::vector<std::int64_t> placed;
-    const auto onPlaced = [&](std::int64_t time, const SampleRecord&) { placed.push_back(time); };
-    for (std::uint32_t time : times) {
-        SampleRecord record;
-        record.timeMs = time;
-        clock.Add(record, onPlaced);
-    }
-    clock.Finish(onPlaced);
-    return placed;
-}
-
-TEST(PlotClock, KeepsTheAxisRunningForwardsOnTheTimeOfDay) {
-    struct Case {
-        const char* name;
-        std::vector<std::uint32_t> times;
-        std::vector<std::int64_t> placed;
-    };
-    const std::int64_t day = MsPerDay;
-    const std::uint32_t hour = 3'600'000;
-    const Case cases[] = {
-        {"forwards and equal", {5, 5, 9}, {5, 5, 9}},
-        {"a little back is jitter", {5000, 4200, 4300, 6000}, {5000, 5000, 5000, 6000}},
-        {"midnight", {day - 10, 3, 20}, {day - 10, day + 3, day + 20}},
-        {"an 8-digit count past a day is a time of day",
-         {25 * hour, hour + 10, 25 * hour + 20},
-         {hour, hour + 10, hour + 20}},
-        {"a clock set back, once three records agree",
-         {12 * hour, 12 * hour + 10, 2 * hour, 2 * hour + 10, 2 * hour + 20, 2 * hour + 30},
-         {12 * hour, 12 * hour + 10, day + 2 * hour, day + 2 * hour + 10, day + 2 * hour + 20,
-          day + 2 * hour + 30}},
-        {"a long pause, once three records agree",
-         {hour, 5 * hour, 5 * hour + 10, 5 * hour + 20},
-         {hour, 5 * hour, 5 * hour + 10, 5 * hour + 20}},
-        {"damaged times that the next records contradict are dropped",
-         {hour, hour + 10, 29, 30, hour + 20, 9 * hour, hour + 30},
-         {hour, hour + 10, hour + 20, hour + 30}},
-        {"two records of a jump at the end stay, one goes",
-         {hour, hour + 10, 3 * hour, 3 * hour + 5},
-         {hour, hour + 10, 3 * hour, 3 * hour + 5}},
-        {"a lone jump at the end", {hour, hour + 10, 3 * hour}, {hour, hour + 10}},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        EXPECT_EQ(Placed(test.times), test.placed);
-    }
-}
-
 TEST(Envelope, APauseBreaksTheLineOnlyWhereItIs) {
     std::string steady;
     std::string paused;

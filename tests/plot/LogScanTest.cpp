@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "PlotTestSupport.h"
+#include "SystemCodes.h"
 #include "testkit/LogGenerator.h"
 #include "testkit/TempFiles.h"
 
@@ -143,18 +142,36 @@ TEST(ScanLog, DamagedLogsGiveWhatThereIsAndTheirCounts) {
     EXPECT_EQ(ScanText(noise).summary.tailBytes, 2u);
 }
 
+// Half an hour every 100 ms, the record at 12:00 stamped 12:05: the plot spans the half hour,
+// with every record and the damaged stamp counted as an outlier (it once spanned a day more).
+TEST(ScanLog, OneDamagedStampKeepsThePlotOnItsHalfHour) {
+    constexpr std::uint32_t Minute = 60'000;
+    const std::uint32_t from = 710 * Minute;  // 11:50
+    std::string log;
+    for (std::uint32_t tick = 0; tick <= 18'000; ++tick) {
+        const std::uint32_t time = from + tick * 100;
+        log += TempLine(tick == 6'000 ? time + 5 * Minute : time, static_cast<int>(tick % 90));
+    }
+    const LogPlot plot = ScanText(log);
+    EXPECT_EQ(plot.summary.records, 18'001u);
+    EXPECT_EQ(plot.summary.outlierStamps, 1u);
+    EXPECT_EQ(plot.summary.newSegments, 0u);
+    EXPECT_EQ(plot.envelope.FirstTime(), from);
+    EXPECT_EQ(plot.envelope.LastTime(), from + 30 * Minute);
+}
+
 TEST(ScanLog, AnUnreadableFileEndsInItsFileError) {
     TempDir dir;
     const LogPlot missing = ScanLog(dir / "missing");
     ASSERT_TRUE(missing.summary.error.has_value());
     EXPECT_EQ(missing.summary.error->operation, FileError::Operation::Open);
-    EXPECT_EQ(missing.summary.error->code, ENOENT);
+    EXPECT_EQ(missing.summary.error->code, NotFoundCode);
     EXPECT_EQ(missing.summary.Status(), ResultStatus::Error);
     EXPECT_TRUE(missing.envelope.Empty());
 
     const LogPlot folder = ScanLog(dir.path().string());
     ASSERT_TRUE(folder.summary.error.has_value());
-    EXPECT_EQ(folder.summary.error->code, EISDIR);
+    EXPECT_EQ(folder.summary.error->code, FolderAsFileCode);
 
     EXPECT_FALSE(ScanLogRange(dir / "missing", missing.envelope, 0, 1000).has_value());
 }

@@ -29,9 +29,9 @@ struct TimedSample {
 inline std::vector<TimedSample> PlainSamples(std::span<const std::uint8_t> log) {
     std::vector<TimedSample> out;
     LogDecoder decoder;
-    PlotClock clock;
+    RunningClock clock;
     std::array<ChartSample, 3> samples;
-    const auto onPlaced = [&](std::int64_t time, const SampleRecord& record) {
+    const auto onPlaced = [&](const SampleRecord& record, std::int64_t time, TimeMark) {
         const int count = SplitRecord(record, samples);
         for (int i = 0; i < count; ++i) {
             out.push_back({time, samples[static_cast<std::size_t>(i)]});

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <system_error>
+#include "SystemCodes.h"
 
 namespace {
 
 TEST(FileErrorTextTest, EachOperationHasItsSentence) {
-    const std::string cause = std::generic_category().message(ENOENT);
+    const std::string cause = SystemErrorText(NotFoundCode).value();
     const struct {
         FileError::Operation operation;
         std::string expected;
@@ -20,8 +19,13 @@ TEST(FileErrorTextTest, EachOperationHasItsSentence) {
         {FileError::Operation::Close, "/d/a.log : ファイルを閉じられませんでした。(" + cause + ")"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FileErrorText(FileError{c.operation, ENOENT, "/d/a.log"}), c.expected);
+        EXPECT_EQ(FileErrorText(FileError{c.operation, NotFoundCode, "/d/a.log"}), c.expected);
     }
+}
+
+TEST(FileErrorTextTest, ACodeWithoutTextIsShownAsItsNumber) {
+    EXPECT_EQ(FileErrorText(FileError{FileError::Operation::Read, 0x7fff, "a.log"}),
+              "a.log : 読み込みに失敗しました。(error 32767)");
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ConsoleEvents.h"
+#include "cli/Entry.h"
 #include "cli/ExitStatus.h"
 #include "cli/HelpText.h"
 #include "cli/PlotCommand.h"
@@ -57,8 +56,12 @@ int RunCommand(int argc, char** argv) {
     }
     if (!options.outputFolder.empty()) {
         std::error_code failure;
-        std::filesystem::create_directories(options.outputFolder, failure);
-        if (failure || !std::filesystem::is_directory(options.outputFolder)) {
+        // Arguments are UTF-8 on every system; a plain string would be the ANSI code page on
+        // Windows.
+        const std::filesystem::path folder(
+            std::u8string(options.outputFolder.begin(), options.outputFolder.end()));
+        std::filesystem::create_directories(folder, failure);
+        if (failure || !std::filesystem::is_directory(folder)) {
             const std::string reason =
                 failure ? failure.message()
                         : std::make_error_code(std::errc::not_a_directory).message();
@@ -75,7 +78,7 @@ int RunCommand(int argc, char** argv) {
     if (!options.outputFolder.empty()) {
         request.outputFolder = options.outputFolder;
     }
-    ConsoleEvents events(options.files, stdout, options.json, isatty(STDERR_FILENO));
+    ConsoleEvents events(options.files, stdout, options.json, StderrIsTerminal());
     if (!options.json) {
         const std::string header = ResultTableHeader();
         std::fwrite(header.data(), 1, header.size(), stdout);
@@ -98,7 +101,7 @@ int RunCommand(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunTavikConvert(int argc, char** argv) {
     // A file's conversion ends as an error of that file when memory or threads run out; this is
     // for what is left (the list of files, the picture): a message and a failure, never an abort.
     try {
