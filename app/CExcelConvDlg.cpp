@@ -2,33 +2,12 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <charconv>
-#include <string>
 
 #include "app/MessageBox.h"
 #include "app/UiText.h"
+#include "dialog/CsvPageRules.h"
+#include "dialog/EnableRule.h"
 #include "res/Dialogs.h"
-
-namespace {
-
-// The integer scan of the data exchange: blanks around an optionally signed decimal number that
-// fits an int; anything else, the empty text among it, is not an integer.
-std::optional<int> ScanInteger(const QString& text) {
-    const std::string bytes = text.trimmed().toStdString();
-    const char* begin = bytes.data();
-    const char* end = begin + bytes.size();
-    if (begin != end && *begin == '+') {
-        ++begin;
-    }
-    int value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop != end || begin == end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-}  // namespace
 
 CExcelConvDlg::CExcelConvDlg(std::function<bool()> isRunning, QWidget* parent)
     : CTabPageDlg(CsvPage, parent), m_isRunning(std::move(isRunning)) {
@@ -61,28 +40,26 @@ bool CExcelConvDlg::DoDataExchange(bool saveAndValidate) {
         return true;
     }
 
-    // The count is read whatever the buttons say, so an unreadable text stops every start.
-    const std::optional<int> rows = ScanInteger(rowsEdit->text());
-    if (!rows) {
-        ShowMessageBox(this, UiText(NotAnIntegerMessage), MessageIcon::Warning, MessageButtons::Ok);
+    const CsvPageCheck check =
+        CheckCsvPage(rowsEdit->text().trimmed().toStdString(), GetSplitChoice());
+    if (check.outcome == CsvPageCheck::Outcome::Refused && check.selectText) {
+        // Not an integer: the members keep their values.
+        ShowMessageBox(this, UiText(check.message), MessageIcon::Warning, MessageButtons::Ok);
         FailOnRowsEdit(true);
         return false;
     }
-    m_nSplitRows = *rows;
+    m_nSplitRows = check.rows;
     m_bSplitFile = splitBox->isChecked();
-
-    if (IsChecked(IDC_SPLIT_GIVEN)) {
-        if (m_nSplitRows == 0) {
-            ShowMessageBox(this, UiText(ZeroRowsMessage), MessageIcon::Warning, MessageButtons::Ok);
-            FailOnRowsEdit(false);
-            return false;
-        }
-        if (m_nSplitRows < 50 &&
-            ShowMessageBox(this, UiText(FewRowsQuestion), MessageIcon::Question,
-                           MessageButtons::YesNo) != MessageResult::Yes) {
-            FailOnRowsEdit(false);
-            return false;
-        }
+    if (check.outcome == CsvPageCheck::Outcome::Refused) {
+        ShowMessageBox(this, UiText(check.message), MessageIcon::Warning, MessageButtons::Ok);
+        FailOnRowsEdit(false);
+        return false;
+    }
+    if (check.outcome == CsvPageCheck::Outcome::AskBeforeAccept &&
+        ShowMessageBox(this, UiText(check.message), MessageIcon::Question, MessageButtons::YesNo) !=
+            MessageResult::Yes) {
+        FailOnRowsEdit(false);
+        return false;
     }
     return true;
 }
@@ -92,29 +69,30 @@ bool CExcelConvDlg::UpdateData(bool saveAndValidate) {
 }
 
 void CExcelConvDlg::UpdateControlStates() {
-    const bool idle = !m_isRunning();
-    for (int id : {IDC_TIME_OF_DAY, IDC_MS_SINCE_MIDNIGHT, IDC_SPLIT_FILE}) {
-        Control(id)->setEnabled(idle);
+    const CsvControlStates states =
+        CsvEnableRule({m_isRunning(), IsChecked(IDC_SPLIT_FILE), IsChecked(IDC_SPLIT_GIVEN)});
+    for (int id : {IDC_TIME_OF_DAY, IDC_MS_SINCE_MIDNIGHT}) {
+        Control(id)->setEnabled(states.timeStyle);
     }
-    const bool splitting = IsChecked(IDC_SPLIT_FILE);
+    Control(IDC_SPLIT_FILE)->setEnabled(states.splitFile);
     for (int id : {IDC_SPLIT_65536, IDC_SPLIT_1048576, IDC_SPLIT_GIVEN}) {
-        Control(id)->setEnabled(idle && splitting);
+        Control(id)->setEnabled(states.splitChoices);
     }
-    // The edit follows its radio button, not the split box.
-    Control(IDC_SPLIT_ROWS)->setEnabled(idle && IsChecked(IDC_SPLIT_GIVEN));
+    Control(IDC_SPLIT_ROWS)->setEnabled(states.rowsEdit);
+}
+
+SplitChoice CExcelConvDlg::GetSplitChoice() const {
+    if (IsChecked(IDC_SPLIT_65536)) {
+        return SplitChoice::Rows65536;
+    }
+    if (IsChecked(IDC_SPLIT_1048576)) {
+        return SplitChoice::Rows1048576;
+    }
+    return SplitChoice::GivenRows;
 }
 
 std::uint32_t CExcelConvDlg::GetRowLimit() const {
-    if (!m_bSplitFile) {
-        return 0;
-    }
-    if (IsChecked(IDC_SPLIT_65536)) {
-        return 65536;
-    }
-    if (IsChecked(IDC_SPLIT_1048576)) {
-        return 1048576;
-    }
-    return static_cast<std::uint32_t>(m_nSplitRows);
+    return RowLimitOf(m_bSplitFile, GetSplitChoice(), m_nSplitRows);
 }
 
 CsvTimeStyle CExcelConvDlg::GetTimeStyle() const {

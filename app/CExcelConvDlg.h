@@ -6,6 +6,7 @@
 #include "app/CTabPageDlg.h"
 #include "formats/CsvOptions.h"
 
+enum class SplitChoice;
 class QAbstractButton;
 class QLineEdit;
 
@@ -37,6 +38,7 @@ class CExcelConvDlg : public CTabPageDlg {
   private:
     bool DoDataExchange(bool saveAndValidate);
     bool IsChecked(int id) const;
+    SplitChoice GetSplitChoice() const;
     void FailOnRowsEdit(bool selectText);
 
     std::function<bool()> m_isRunning;

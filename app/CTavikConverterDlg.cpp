@@ -27,6 +27,7 @@
 #include "app/PathElideDelegate.h"
 #include "app/UiText.h"
 #include "app/WindowHandOff.h"
+#include "dialog/EnableRule.h"
 #include "res/Dialogs.h"
 #include "texts/ResultRowText.h"
 #include "texts/StatusText.h"
@@ -183,20 +184,24 @@ bool CTavikConverterDlg::IsRunning() const {
 
 void CTavikConverterDlg::UpdateControlStates() {
     UpdateOutputControlStates();
-    const bool idle = !IsRunning();
-    Control(IDC_ADD)->setEnabled(idle);
-    Control(IDC_REMOVE)->setEnabled(idle && !m_ConvertList->selectedItems().isEmpty());
-    Control(IDC_START)->setEnabled(idle && m_ConvertList->count() != 0);
-    Control(IDOK)->setEnabled(idle);
+    const MainControlStates states = MainEnableRule(DialogState());
+    Control(IDC_ADD)->setEnabled(states.add);
+    Control(IDC_REMOVE)->setEnabled(states.remove);
+    Control(IDC_START)->setEnabled(states.start);
+    Control(IDOK)->setEnabled(states.exit);
 }
 
 void CTavikConverterDlg::UpdateOutputControlStates() {
-    const bool idle = !IsRunning();
-    Control(IDC_OUTPUT_TO_SOURCE)->setEnabled(idle);
-    Control(IDC_OUTPUT_TO_FOLDER)->setEnabled(idle);
-    const bool chosenFolder = IsChecked(IDC_OUTPUT_TO_FOLDER);
-    Control(IDC_OUTPUT_FOLDER)->setEnabled(idle && chosenFolder);
-    Control(IDC_BROWSE)->setEnabled(idle && chosenFolder);
+    const MainControlStates states = MainEnableRule(DialogState());
+    Control(IDC_OUTPUT_TO_SOURCE)->setEnabled(states.outputMode);
+    Control(IDC_OUTPUT_TO_FOLDER)->setEnabled(states.outputMode);
+    Control(IDC_OUTPUT_FOLDER)->setEnabled(states.outputFolder);
+    Control(IDC_BROWSE)->setEnabled(states.outputFolder);
+}
+
+MainDialogState CTavikConverterDlg::DialogState() const {
+    return {IsRunning(), m_ConvertList->count(), !m_ConvertList->selectedItems().isEmpty(),
+            IsChecked(IDC_OUTPUT_TO_FOLDER)};
 }
 
 void CTavikConverterDlg::OnSysCommand(unsigned command) {

@@ -11,6 +11,8 @@
 
 #include "convert/RunFlags.h"
 
+struct ListAdditions;
+struct MainDialogState;
 class CConvertListBox;
 class CExcelConvDlg;
 class CProgressDlg;
@@ -48,6 +50,8 @@ class CTavikConverterDlg : public QDialog {
 
     void OnAdd();
     void OnDropFiles(const QStringList& paths);
+    // Puts an Add's or a drop's files into the list and tells what was left out.
+    void AddToConvertList(const ListAdditions& additions);
     void OnRemove();
     void OnConvertListSelChange();
     void OnOutputModeClicked();
@@ -128,6 +132,8 @@ class CTavikConverterDlg : public QDialog {
     // of each of its cells.
     void UpdatePathTooltips(int row);
     bool IsChecked(int id) const;
+    // What the enable rule looks at.
+    MainDialogState DialogState() const;
     void OnWorkerFinished();
     void OnDestroy();
 

@@ -1,6 +1,7 @@
 // The conversion list of the main dialog: Add, drop, Remove and the horizontal extent.
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
@@ -11,8 +12,39 @@
 #include "app/FileDialogs.h"
 #include "app/MessageBox.h"
 #include "app/UiText.h"
+#include "dialog/EnableRule.h"
+#include "dialog/ListAdditions.h"
 #include "res/Strings.h"
 #include "res/resource.h"
+
+namespace {
+
+PathKind KindOf(const std::string& path) {
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(path)));
+    return !file.exists() ? PathKind::Missing : file.isDir() ? PathKind::Folder : PathKind::File;
+}
+
+std::vector<std::string> LocalPaths(const QStringList& paths) {
+    std::vector<std::string> local;
+    for (const QString& path : paths) {
+        local.push_back(QFile::encodeName(path).toStdString());
+    }
+    return local;
+}
+
+}  // namespace
+
+void CTavikConverterDlg::AddToConvertList(const ListAdditions& additions) {
+    for (const std::string& path : additions.added) {
+        const QString text = QFile::decodeName(QByteArray::fromStdString(path));
+        UpdateListExtent(text);
+        m_ConvertList->addItem(text);
+    }
+    for (std::string_view error : additions.errors) {
+        ShowMessageBox(this, UiText(error), MessageIcon::Error, MessageButtons::Ok);
+    }
+    UpdateControlStates();
+}
 
 void CTavikConverterDlg::OnAdd() {
     QStringList filters;
@@ -20,43 +52,14 @@ void CTavikConverterDlg::OnAdd() {
         filters << UiText(filter);
     }
     const OpenFilesResult result = RunOpenFilesDialog(this, filters, m_nFilterIndex);
-    if (result.accepted) {
-        // The dialog only offers existing files, but one may be gone by the time it returns.
-        int notAdded = 0;
-        for (const QString& path : result.paths) {
-            if (QFileInfo::exists(path)) {
-                UpdateListExtent(path);
-                m_ConvertList->addItem(path);
-            } else {
-                ++notAdded;
-            }
-        }
-        if (notAdded != 0) {
-            ShowMessageBox(this, UiText(NotAllFilesAddedMessage), MessageIcon::Error,
-                           MessageButtons::Ok);
-        }
-    }
     m_nFilterIndex = result.filterIndex;
-    UpdateControlStates();
+    AddToConvertList(
+        AddSelection(result.accepted ? AddDialogEnd::Confirmed : AddDialogEnd::Cancelled,
+                     LocalPaths(result.paths), KindOf));
 }
 
 void CTavikConverterDlg::OnDropFiles(const QStringList& paths) {
-    int missing = 0;
-    for (const QString& path : paths) {
-        const QFileInfo file(path);
-        if (path.isEmpty() || !file.exists()) {
-            ++missing;
-        } else if (!file.isDir()) {
-            // Folders are not searched for files; they are passed over without a word.
-            UpdateListExtent(path);
-            m_ConvertList->addItem(path);
-        }
-    }
-    if (missing != 0) {
-        ShowMessageBox(this, UiText(NotAllDroppedFilesAddedMessage), MessageIcon::Error,
-                       MessageButtons::Ok);
-    }
-    UpdateControlStates();
+    AddToConvertList(AddDrop(LocalPaths(paths), KindOf));
 }
 
 void CTavikConverterDlg::dragEnterEvent(QDragEnterEvent* event) {
@@ -86,7 +89,7 @@ void CTavikConverterDlg::OnRemove() {
 }
 
 void CTavikConverterDlg::OnConvertListSelChange() {
-    Control(IDC_REMOVE)->setEnabled(!IsRunning() && !m_ConvertList->selectedItems().isEmpty());
+    Control(IDC_REMOVE)->setEnabled(MainEnableRule(DialogState()).remove);
 }
 
 void CTavikConverterDlg::UpdateListExtent(const QString& text) {

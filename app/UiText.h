@@ -1,9 +1,4 @@
 #pragma once
 
-#include <QString>
-#include <string_view>
-
-// A text of the resource tables (UTF-8) as the widgets take it.
-inline QString UiText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// The dialogs take their texts through the helper of the lowest Qt layer.
+#include "plotview/UiText.h"

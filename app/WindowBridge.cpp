@@ -15,6 +15,7 @@
 #include "app/UiText.h"
 #include "app/WindowHandOff.h"
 #include "res/Strings.h"
+#include "dialog/ResultRow.h"
 #include "texts/FileErrorText.h"
 #include "texts/ProgressLabels.h"
 #include "texts/ResultRowText.h"
@@ -27,11 +28,6 @@ constexpr auto EndOfRunPause = std::chrono::milliseconds(100);
 
 QString PathText(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-QString FileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return PathText(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 // A tooltip of a row with many pieces stays on the screen.
@@ -99,9 +95,11 @@ void WindowBridge::FileStarted(int /*fileIndex*/, const std::string& source,
     m_bOutputCreated = false;
     m_nRow = m_handOff.Get([&] {
         m_dialog.ProgressDlg()->SetSourceText(UiText(SourceLabelText(source)));
-        const int row = m_dialog.AppendResultRow({UiText(StatusText(ResultStatus::Converting)),
-                                                  FileNameOf(source), PathText(destination)},
-                                                 PathText(source));
+        const ResultRowCells cells = StartedRowCells(source, destination);
+        const int row = m_dialog.AppendResultRow(
+            {UiText(cells[StatusColumn]), PathText(cells[SourceNameColumn]),
+             PathText(cells[DestinationColumn])},
+            PathText(source));
         m_dialog.ProgressDlg()->SetDestinationText(UiText(DestinationLabelText(destination)));
         return row;
     });
@@ -113,9 +111,9 @@ void WindowBridge::DestinationChosen(int /*fileIndex*/, const std::string& desti
     const bool piece = std::exchange(m_bOutputCreated, false);
     m_handOff.Call([&] {
         if (piece) {
-            m_dialog.SetResultCell(m_nRow, StatusColumn,
-                                   UiText(StatusText(ResultStatus::Converting)));
-            m_dialog.SetResultCell(m_nRow, SourceNameColumn, FileNameOf(m_source));
+            const ResultRowCells cells = StartedRowCells(m_source, destination);
+            m_dialog.SetResultCell(m_nRow, StatusColumn, UiText(cells[StatusColumn]));
+            m_dialog.SetResultCell(m_nRow, SourceNameColumn, PathText(cells[SourceNameColumn]));
         }
         m_dialog.SetResultCell(m_nRow, DestinationColumn, PathText(destination));
         m_dialog.ProgressDlg()->SetDestinationText(UiText(DestinationLabelText(destination)));

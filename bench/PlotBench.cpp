@@ -18,9 +18,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/PlotCanvas.h"
-#include "app/PlotWindow.h"
 #include "plotview/PlotPainter.h"
+#include "plotwindow/PlotCanvas.h"
+#include "plotwindow/PlotWindow.h"
 
 namespace {
 

@@ -45,7 +45,9 @@ constexpr std::array<OptionSpec, 9> OptionRows = {{
      .manual = "Write one output per record kind that occurs instead of one interleaved file: "
                "NAME_KIND.csv or NAME_KIND.dat (a binary kind and its text twin share one), "
                "named by the same rules. A CSV output starts with a header line naming its "
-               "columns and, with -s, repeats it in every piece; a Vantrel output declares "
+               "columns in lower case (the time column time, or time_ms with -t msec; the "
+               "values as the Python module names them, e.g. channel,ad) and, with -s, repeats "
+               "it in every piece; a Vantrel output declares "
                "exactly its columns, and the analog and digital inputs get one file per "
                "channel (NAME_adin_CHANNEL.dat)."},
     {.longName = "--json",

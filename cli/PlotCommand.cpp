@@ -18,6 +18,7 @@
 #include "fileio/OutputFile.h"
 #include "fileio/PathOps.h"
 #include "plotview/PlotPainter.h"
+#include "plotview/UiText.h"
 #include "texts/FileErrorText.h"
 #include "texts/PlotTexts.h"
 
@@ -40,10 +41,6 @@ void DropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
         return;
     }
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Only another program racing us for names can make a creation find its name taken; give up
@@ -139,17 +136,18 @@ int RunPlotCommand(int argc, char** argv) {
     painter.translate(0, HeaderHeight);
     if (empty) {
         painter.drawText(QRect(0, 0, ImageWidth, chartsHeight), Qt::AlignCenter,
-                         Utf8(NoPlotDataMessage));
+                         UiText(NoPlotDataMessage));
         std::fprintf(stderr, "tavik-convert: %s: %s\n", TableCell(logPath).c_str(),
                      std::string(NoPlotDataMessage).c_str());
     } else {
-        const PlotScene scene{&plot.envelope, nullptr, plot.envelope.FirstTime(),
-                              plot.envelope.LastTime() + 1, nullptr};
+        const auto [begin, end] = PlotPainter::WholeLogView(plot.envelope);
+        const PlotScene scene{&plot.envelope, nullptr, begin, end, nullptr};
         PlotPainter::Paint(painter, ImageWidth, QRect(0, 0, ImageWidth, chartsHeight - 1), scene);
         if (chartCount > shown) {
             painter.setPen(Qt::black);
             painter.drawText(QRect(Margin, chartsHeight, ImageWidth, FooterHeight),
-                             Qt::AlignVCenter, Utf8(PlotOmittedChartsText).arg(chartCount - shown));
+                             Qt::AlignVCenter,
+                             UiText(PlotOmittedChartsText).arg(chartCount - shown));
         }
     }
     painter.end();

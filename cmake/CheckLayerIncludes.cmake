@@ -1,6 +1,6 @@
 # Run by the build (cmake -P) for one layer: fails when a file includes a header of a layer that
-# is not among ALLOWED, or Qt, or a header of the operating system outside a file of one platform
-# (named *Posix.cpp or *Win32.cpp). FILES and ALLOWED are lists joined with "|"; STAMP is touched on
+# is not among ALLOWED, or Qt unless QT is on, or a header of the operating system outside a file of
+# one platform (named *Posix.cpp or *Win32.cpp). FILES and ALLOWED are lists joined with "|"; STAMP is touched on
 # success, so the check runs again only when one of the files changes.
 cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" files "${FILES}")
@@ -14,7 +14,7 @@ foreach(file IN LISTS files)
             if(NOT CMAKE_MATCH_1 IN_LIST allowed)
                 string(APPEND failures "${file}: ${line}: ${LAYER}/ may include only ${allowedText}\n")
             endif()
-        elseif(line MATCHES "^#include <Q")
+        elseif(line MATCHES "^#include <Q" AND NOT QT)
             string(APPEND failures "${file}: ${line}: the core uses no Qt\n")
         elseif(line MATCHES "^#include <(windows|win[a-z]*|io|fcntl|unistd|poll|sys/[a-z]+)\\.h>"
                AND NOT file MATCHES "(Posix|Win32)\\.cpp$")

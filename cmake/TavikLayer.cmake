@@ -4,9 +4,12 @@
 # waiting for a reviewer.
 #
 #   tavik_layer(NAME tavik_formats FOLDER formats SOURCES a.cpp ... DEPENDS tavik_devlog ...)
+#
+# A Qt library above the core (the plot's painter, the plot window) says QT: its files may then
+# include Qt, and it stays out of the core's sources.
 
 function(tavik_layer)
-    cmake_parse_arguments(LAYER "" "NAME;FOLDER" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(LAYER "QT" "NAME;FOLDER" "SOURCES;DEPENDS" ${ARGN})
     list(TRANSFORM LAYER_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     add_library(${LAYER_NAME} STATIC ${LAYER_SOURCES})
     target_include_directories(${LAYER_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -29,7 +32,7 @@ function(tavik_layer)
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${LAYER_NAME}.includes-checked)
     add_custom_command(OUTPUT ${stamp}
         COMMAND ${CMAKE_COMMAND} -DLAYER=${LAYER_FOLDER} "-DFILES=${joined_files}"
-                "-DALLOWED=${joined_allowed}" -DSTAMP=${stamp}
+                "-DALLOWED=${joined_allowed}" -DQT=${LAYER_QT} -DSTAMP=${stamp}
                 -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
         DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
         COMMENT "Checking the includes of ${LAYER_FOLDER}/"
@@ -37,7 +40,9 @@ function(tavik_layer)
     add_custom_target(${LAYER_NAME}_includes DEPENDS ${stamp})
     add_dependencies(${LAYER_NAME} ${LAYER_NAME}_includes)
 
-    get_property(sources GLOBAL PROPERTY TAVIK_CORE_SOURCES)
-    list(APPEND sources ${LAYER_SOURCES})
-    set_property(GLOBAL PROPERTY TAVIK_CORE_SOURCES ${sources})
+    if(NOT LAYER_QT)
+        get_property(sources GLOBAL PROPERTY TAVIK_CORE_SOURCES)
+        list(APPEND sources ${LAYER_SOURCES})
+        set_property(GLOBAL PROPERTY TAVIK_CORE_SOURCES ${sources})
+    endif()
 endfunction()

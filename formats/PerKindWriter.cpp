@@ -14,8 +14,8 @@ int ChannelSlot(int table) {
 
 }  // namespace
 
-std::string CsvHeaderLine(const KindTable& table) {
-    std::string line(TimeColumnName);
+std::string CsvHeaderLine(const KindTable& table, CsvTimeStyle timeStyle) {
+    std::string line(timeStyle == CsvTimeStyle::TimeOfDay ? TimeColumnName : MsTimeColumnName);
     if (table.hasChannel) {
         line += ',';
         line += ChannelColumnName;
@@ -43,7 +43,7 @@ char* FormatKindCsvLine(const SampleRecord& record, const KindTable& table, CsvT
 }
 
 void PerKindCsvWriter::WriteHeader(OutputSink& sink, const KindTable& table) {
-    sink.Write(CsvHeaderLine(table));
+    sink.Write(CsvHeaderLine(table, options_.timeStyle));
 }
 
 void PerKindVantrelWriter::WriteHeader(OutputSink& sink, const KindTable& table) {

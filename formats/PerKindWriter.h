@@ -91,7 +91,7 @@ class PerKindVantrelWriter final : public PerKindWriter<VantrelKindSlots> {
 };
 
 // The CSV header line of a kind table: its column names, comma-separated, CR LF.
-std::string CsvHeaderLine(const KindTable& table);
+std::string CsvHeaderLine(const KindTable& table, CsvTimeStyle timeStyle);
 
 // Writes time (in the style), ",channel" where the table has one, ",value" for each value, then
 // CR LF, into room of OutputLineBufferSize bytes at line; returns the line's end.

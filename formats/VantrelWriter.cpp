@@ -11,14 +11,14 @@ constexpr std::string_view DataLine = "\r\n$data\r\n";
 
 }  // namespace
 
-// The variables are the columns of the kind's table, under the same names.
+// The variables are the values of the kind's table, under its Vantrel names.
 void VantrelWriter::WriteHeader(OutputSink& sink, RecordKind kind) {
     sink.Write(TimeLine);
     if (const int table = KindTableIndex(kind); table >= 0) {
         const KindTable& columns = KindTables[static_cast<std::size_t>(table)];
         for (int i = 0; i < columns.valueCount; ++i) {
             sink.Write("$var ");
-            sink.Write(columns.valueNames[static_cast<std::size_t>(i)]);
+            sink.Write(columns.variableNames[static_cast<std::size_t>(i)]);
             sink.Write(" short\r\n");
         }
     }

@@ -61,7 +61,7 @@ void KindRows::Grow(Block& block, std::size_t rowSize) {
 }
 
 template <int Table>
-void KindRows::Put(const SampleRecord& record) {
+void KindRows::Put(const SampleRecord& record, std::int64_t runningMs, TimeMark mark) {
     // The layout is known at compile time here, so the copies below are a few moves each.
     constexpr RowLayout Layout = Layouts[Table];
     constexpr KindTable Columns = KindTables[Table];
@@ -71,7 +71,9 @@ void KindRows::Put(const SampleRecord& record) {
     }
     unsigned char* row = block.data + block.rows * Layout.rowSize;
     // Padding bytes are never written: mapped memory starts out as zeros.
-    std::memcpy(row, &record.timeMs, sizeof record.timeMs);
+    std::memcpy(row, &runningMs, sizeof runningMs);
+    std::memcpy(row + Layout.stampOffset, &record.timeMs, sizeof record.timeMs);
+    row[Layout.markOffset] = static_cast<unsigned char>(mark);
     if constexpr (Columns.hasChannel) {
         row[Layout.channelOffset] = record.channel;
     }
@@ -80,36 +82,42 @@ void KindRows::Put(const SampleRecord& record) {
     ++block.rows;
 }
 
-void KindRows::Append(std::span<const SampleRecord> records) {
-    for (const SampleRecord& record : records) {
-        switch (KindTableIndex(record.kind)) {
-            case 0:
-                Put<0>(record);
-                break;
-            case 1:
-                Put<1>(record);
-                break;
-            case 2:
-                Put<2>(record);
-                break;
-            case 3:
-                Put<3>(record);
-                break;
-            case 4:
-                Put<4>(record);
-                break;
-            case 5:
-                Put<5>(record);
-                break;
-            case 6:
-                Put<6>(record);
-                break;
-            case 7:
-                Put<7>(record);
-                break;
-            default:
-                break;
-        }
+std::size_t KindRows::MostRows() const {
+    std::size_t most = 0;
+    for (const Block& block : blocks_) {
+        most = block.rows > most ? block.rows : most;
+    }
+    return most;
+}
+
+void KindRows::Add(const SampleRecord& record, std::int64_t runningMs, TimeMark mark) {
+    switch (KindTableIndex(record.kind)) {
+        case 0:
+            Put<0>(record, runningMs, mark);
+            break;
+        case 1:
+            Put<1>(record, runningMs, mark);
+            break;
+        case 2:
+            Put<2>(record, runningMs, mark);
+            break;
+        case 3:
+            Put<3>(record, runningMs, mark);
+            break;
+        case 4:
+            Put<4>(record, runningMs, mark);
+            break;
+        case 5:
+            Put<5>(record, runningMs, mark);
+            break;
+        case 6:
+            Put<6>(record, runningMs, mark);
+            break;
+        case 7:
+            Put<7>(record, runningMs, mark);
+            break;
+        default:
+            break;
     }
     static_assert(KindTableCount == 8, "a case for each table");
 }

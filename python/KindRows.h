@@ -7,20 +7,24 @@
 
 #include "devlog/SampleRecord.h"
 #include "formats/KindTables.h"
+#include "timeline/RunningClock.h"
 
 // Where a table's columns stand in one row: the layout of a numpy structured array with aligned
-// fields. time_ms (uint32) at 0, channel (uint8) at 4 where the table has one, then the int16
-// values; the row size is a multiple of 4 so that every row's time is aligned too.
+// fields. The running time (int64) at 0, the device's stamp (uint32) at 8, the clock's mark
+// (uint8) at 12, the channel (uint8) at 13 where the table has one, then the int16 values from
+// 14; the row size is a multiple of 8 so that every row's time is aligned too.
 struct RowLayout {
     std::size_t rowSize;
+    std::size_t stampOffset;
+    std::size_t markOffset;
     std::size_t channelOffset;
     std::size_t valuesOffset;
 };
 
 constexpr RowLayout RowLayoutOf(const KindTable& table) {
-    const std::size_t valuesOffset = table.hasChannel ? 6 : 4;
-    const std::size_t end = valuesOffset + 2 * static_cast<std::size_t>(table.valueCount);
-    return {(end + 3) / 4 * 4, 4, valuesOffset};
+    constexpr std::size_t ValuesOffset = 14;
+    const std::size_t end = ValuesOffset + 2 * static_cast<std::size_t>(table.valueCount);
+    return {(end + 7) / 8 * 8, 8, 12, 13, ValuesOffset};
 }
 
 // A table's rows handed over: mapped memory of `mapped` bytes from data, freed by FreeRowBlock.
@@ -42,10 +46,13 @@ class KindRows {
     KindRows& operator=(const KindRows&) = delete;
     ~KindRows();
 
-    // Appends each sample record to its kind's table, in order; other kinds are ignored.
-    void Append(std::span<const SampleRecord> records);
+    // Appends a sample record to its kind's table with its place on the running clock; other
+    // kinds are ignored.
+    void Add(const SampleRecord& record, std::int64_t runningMs, TimeMark mark);
 
     std::size_t Rows(int table) const { return blocks_[static_cast<std::size_t>(table)].rows; }
+    // The rows of the fullest table.
+    std::size_t MostRows() const;
 
     // Hands the table's rows over (no block for a table without rows) and empties the table.
     RowBlock Release(int table);
@@ -59,7 +66,7 @@ class KindRows {
     };
     void Grow(Block& block, std::size_t rowSize);
     template <int Table>
-    void Put(const SampleRecord& record);
+    void Put(const SampleRecord& record, std::int64_t runningMs, TimeMark mark);
 
     std::array<Block, KindTableCount> blocks_{};
 };

@@ -19,10 +19,30 @@ void LogTableReader::Feed(std::span<const std::uint8_t> bytes) {
 
 void LogTableReader::Finish() {
     decoder_.Finish([this](const DecodedChunk& chunk) { Take(chunk); });
+    clock_.Finish([this](const SampleRecord& record, std::int64_t runningMs, TimeMark mark) {
+        Place(record, runningMs, mark);
+    });
+}
+
+void LogTableReader::Place(const SampleRecord& record, std::int64_t runningMs, TimeMark mark) {
+    const int table = KindTableIndex(record.kind);
+    if (table >= 0 && selection_.tables[static_cast<std::size_t>(table)] &&
+        runningMs >= selection_.startMs && runningMs < selection_.stopMs) {
+        rows_.Add(record, runningMs, mark);
+    }
 }
 
 void LogTableReader::Take(const DecodedChunk& chunk) {
-    rows_.Append(chunk.records);
+    const auto place = [this](const SampleRecord& record, std::int64_t runningMs, TimeMark mark) {
+        Place(record, runningMs, mark);
+    };
+    for (const SampleRecord& record : chunk.records) {
+        clock_.Add(record, place);
+    }
+    // The clock holds the last records back until it knows they are the last.
+    if (chunk.last) {
+        clock_.Finish(place);
+    }
     totals_ = chunk.Totals();
 }
 
@@ -55,7 +75,8 @@ std::optional<FileError> ReadFileInto(const std::string& path, LogTableReader& r
             return std::nullopt;
         }
         sinceCheck += chunk->newBytes;
-        if (sinceCheck >= StopCheckInterval) {
+        // A silent stream gives a chunk of no bytes every so often: a stop is seen then too.
+        if (sinceCheck >= StopCheckInterval || decoding.SourceWaits()) {
             sinceCheck = 0;
             if (stop()) {
                 return std::nullopt;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +12,7 @@
 #include "devlog/LogDecoder.h"
 #include "fileio/FileError.h"
 #include "python/KindRows.h"
+#include "timeline/RunningClock.h"
 
 // What reading a log came to, counted as a conversion of it counts.
 struct LogCounts {
@@ -19,10 +22,25 @@ struct LogCounts {
     ResultStatus status = ResultStatus::NothingConverted;
 };
 
-// Decodes a device log that arrives in pieces of any size into the rows of its kind tables.
+// The rows a reader keeps: those of the tables asked for whose running time lies in
+// [startMs, stopMs). The counts are always the whole log's.
+struct RowSelection {
+    std::array<bool, KindTableCount> tables = [] {
+        std::array<bool, KindTableCount> all{};
+        all.fill(true);
+        return all;
+    }();
+    std::int64_t startMs = std::numeric_limits<std::int64_t>::min();
+    std::int64_t stopMs = std::numeric_limits<std::int64_t>::max();
+};
+
+// Decodes a device log that arrives in pieces of any size into the rows of its kind tables,
+// each record placed on the log's running clock.
 // Throws std::bad_alloc when memory runs out; damaged data only shows in the counts.
 class LogTableReader {
   public:
+    explicit LogTableReader(RowSelection selection = {}) : selection_(selection) {}
+
     void Feed(std::span<const std::uint8_t> bytes);
     // The end of the log: decodes what is left by the end-of-stream rule.
     void Finish();
@@ -34,6 +52,10 @@ class LogTableReader {
     KindRows& Rows() { return rows_; }
 
   private:
+    void Place(const SampleRecord& record, std::int64_t runningMs, TimeMark mark);
+
+    RowSelection selection_;
+    RunningClock clock_;
     LogDecoder decoder_;
     KindRows rows_;
     DecodeTotals totals_;  // as the last step left them

@@ -56,6 +56,11 @@ inline constexpr std::string_view NotAllFilesAddedMessage =
     "全ての、指定ファイルを追加出来ませんでした。";
 inline constexpr std::string_view NotAllDroppedFilesAddedMessage =
     "全ての、ドロップされた全てのファイルを追加出来ませんでした。";
+inline constexpr std::string_view TooManyFilesMessage = "指定ファイルが多すぎます。";
+inline constexpr std::string_view FilesCutOffMessage =
+    "指定ファイルが多すぎた為、一部切り捨てました。";
+inline constexpr std::string_view AddDialogFailedMessage =
+    "エラーが発生しました。ファイルを追加できませんでした。";
 inline constexpr std::string_view NoOutputFolderMessage = "保存フォルダを指定してください。";
 inline constexpr std::string_view ThreadStartFailedMessage = "変換スレッドの起動に失敗しました。";
 inline constexpr std::string_view NotAnIntegerMessage = "整数を入力してください。";

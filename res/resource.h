@@ -17,11 +17,16 @@ inline constexpr int IDS_ABOUTBOX = 101;
 
 // Commands of the window menu; the low four bits are free for the window manager's own use.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+// windows.h defines SC_CLOSE and IDOK as macros of the same values.
+#ifndef SC_CLOSE
 inline constexpr unsigned SC_CLOSE = 0xF060;
+#endif
 
 // Controls without an identifier of their own.
 inline constexpr int IDC_STATIC = -1;
+#ifndef IDOK
 inline constexpr int IDOK = 1;
+#endif
 
 // Main dialog.
 inline constexpr int IDC_CONVERT_LIST = 1001;

@@ -11,6 +11,7 @@ packages=(
     python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-matplotlib
     dpkg-dev groff-base bash-completion
     debootstrap lintian appstream desktop-file-utils
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 nsis xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,19 +1,27 @@
 // Saves pictures of the plot window for docs/screenshots/: a generated mixed log, a recording
-// with a pause, a log of pure noise, and half an hour with one damaged time stamp.
+// with a pause, a log of pure noise, half an hour with one damaged time stamp, the cursor's
+// readout on a zoomed view, and the export menu with the chart list open.
 // scripts/plot-screenshots.sh runs it under a virtual X server with a Japanese font.
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
-#include "app/PlotCanvas.h"
-#include "app/PlotWindow.h"
+#include "plotwindow/PlotCanvas.h"
+#include "plotwindow/PlotWindow.h"
 #include "testkit/LogBytes.h"
 #include "testkit/LogGenerator.h"
 
@@ -76,7 +84,19 @@ void WriteGenerated(const std::string& path, LogProfile profile, std::uint64_t s
     GenerateDeviceLog(profile, 3, size, out);
 }
 
-void Save(const std::string& log, const QString& picture) {
+void Settle(const CPlotWindow& window) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    } while ((timer.elapsed() < 200 || window.IsReadingDetail()) && timer.elapsed() < 60'000);
+}
+
+// Shows the plot of log, lets pose arrange the window, and saves it: the window alone, or with
+// screen the part of the screen it covers (for menus and other windows over it).
+void Save(const std::string& log, const QString& picture,
+          const std::function<void(CPlotWindow&)>& pose = {}, bool screen = false) {
     auto* window = new CPlotWindow(nullptr, log);
     window->resize(1100, 800);
     window->show();
@@ -87,14 +107,46 @@ void Save(const std::string& log, const QString& picture) {
         QThread::msleep(10);
     }
     // Let the window settle (layout, first paint) before taking the picture.
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
+    Settle(*window);
+    if (pose) {
+        pose(*window);
+        Settle(*window);
     }
-    if (!window->grab().save(picture)) {
+    const QRect frame = window->frameGeometry();
+    const QPixmap pixmap =
+        screen ? window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
+                                              window->geometry().bottom() - frame.y() + 1)
+               : window->grab();
+    if (!pixmap.save(picture)) {
         std::fprintf(stderr, "cannot save %s\n", qPrintable(picture));
     }
     delete window;
+}
+
+// A zoomed view of a few seconds with the mouse over the first chart.
+void PoseCursor(CPlotWindow& window) {
+    PlotCanvas* canvas = window.Canvas();
+    const std::int64_t begin = canvas->ViewBegin() + 10'000;
+    canvas->SetView(begin, begin + 2000);
+    Settle(window);
+    const QRect plot = PlotPainter::PlotRect(0, canvas->width(), canvas->ChartHeight());
+    const QPoint at(plot.left() + plot.width() * 3 / 5, plot.center().y());
+    QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+}
+
+// The chart list open with one value off, and the export menu dropped down.
+void PoseExport(CPlotWindow& window) {
+    window.findChild<QToolButton*>(QStringLiteral("plotChoose"))->click();
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("plotChartList"));
+    list->expandAll();
+    if (QTreeWidgetItem* chart = list->topLevelItem(0); chart && chart->childCount() > 2) {
+        chart->child(2)->setCheckState(0, Qt::Unchecked);
+    }
+    Settle(window);
+    auto* button = window.findChild<QToolButton*>(QStringLiteral("plotExport"));
+    button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 }  // namespace
@@ -116,5 +168,7 @@ int main(int argc, char** argv) {
     Save(mixed, out + QStringLiteral("/plot-mixed.png"));
     Save(pause, out + QStringLiteral("/plot-gap.png"));
     Save(noise, out + QStringLiteral("/plot-noise.png"));
+    Save(pause, out + QStringLiteral("/plot-cursor.png"), PoseCursor);
+    Save(mixed, out + QStringLiteral("/plot-export.png"), PoseExport, true);
     return 0;
 }

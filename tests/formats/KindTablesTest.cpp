@@ -23,7 +23,7 @@ std::string TableOf(RecordKind kind) {
     return text;
 }
 
-TEST(KindTablesTest, EveryKindGoesToItsTwinsTableWithTheVantrelNames) {
+TEST(KindTablesTest, EveryKindGoesToItsTwinsTableWithLowerCaseNames) {
     const struct {
         RecordKind kind;
         const char* table;
@@ -43,9 +43,9 @@ TEST(KindTablesTest, EveryKindGoesToItsTwinsTableWithTheVantrelNames) {
         {RecordKind::Mcts, "mcts: time,mx,my,mz"},
         {RecordKind::Agmctb, "agmcts: time,ax,ay,az,gx,gy,gz,mx,my,mz"},
         {RecordKind::Agmcts, "agmcts: time,ax,ay,az,gx,gy,gz,mx,my,mz"},
-        {RecordKind::Adin, "adin: time,channel,AD"},
-        {RecordKind::Rdio, "rdio: time,channel,DI"},
-        {RecordKind::Temp, "temp: time,TEMP"},
+        {RecordKind::Adin, "adin: time,channel,ad"},
+        {RecordKind::Rdio, "rdio: time,channel,di"},
+        {RecordKind::Temp, "temp: time,temp"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TableOf(c.kind), c.table) << "kind " << KindIndex(c.kind);

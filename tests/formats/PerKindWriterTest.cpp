@@ -79,17 +79,17 @@ TEST(PerKindWriterTest, CsvOutputsHaveAHeaderAndTheKindsColumns) {
     EXPECT_TRUE(writer.WriteChunk(sinks, Mixed));
     EXPECT_EQ(sinks.Contents(),
               (Contents{
-                  {"sens", "time,ax,ay,az\r\n1000,1,-2,3\r\n1010,4,5,-6\r\n"},
-                  {"adin", "time,channel,AD\r\n5000,2,512\r\n5001,3,7\r\n5002,2,513\r\n"},
-                  {"temp", "time,TEMP\r\n45296789,25\r\n"},
+                  {"sens", "time_ms,ax,ay,az\r\n1000,1,-2,3\r\n1010,4,5,-6\r\n"},
+                  {"adin", "time_ms,channel,ad\r\n5000,2,512\r\n5001,3,7\r\n5002,2,513\r\n"},
+                  {"temp", "time_ms,temp\r\n45296789,25\r\n"},
               }));
 
     FileSinks clock;
     PerKindCsvWriter timeOfDay(CsvOptions{0, CsvTimeStyle::TimeOfDay});
     timeOfDay.StartFile();
     EXPECT_TRUE(timeOfDay.WriteChunk(clock, std::span(Mixed).subspan(3, 2)));
-    EXPECT_EQ(clock.Contents(), (Contents{{"adin", "time,channel,AD\r\n000005001,3,7\r\n"},
-                                          {"temp", "time,TEMP\r\n123456789,25\r\n"}}));
+    EXPECT_EQ(clock.Contents(), (Contents{{"adin", "time,channel,ad\r\n000005001,3,7\r\n"},
+                                          {"temp", "time,temp\r\n123456789,25\r\n"}}));
 }
 
 TEST(PerKindWriterTest, CsvPiecesHoldTheRowLimitHeaderIncludedAndRepeatIt) {
@@ -101,12 +101,15 @@ TEST(PerKindWriterTest, CsvPiecesHoldTheRowLimitHeaderIncludedAndRepeatIt) {
         std::uint32_t limit;
         const char* expected;
     } cases[] = {
-        {3, "time,TEMP\r\n0,1\r\n1,1\r\n|\ntime,TEMP\r\n2,1\r\n3,1\r\n|\ntime,TEMP\r\n4,1\r\n"},
-        {6, "time,TEMP\r\n0,1\r\n1,1\r\n2,1\r\n3,1\r\n4,1\r\n"},
+        {3,
+         "time_ms,temp\r\n0,1\r\n1,1\r\n|\ntime_ms,temp\r\n2,1\r\n3,1\r\n|\ntime_ms,temp\r\n4,"
+         "1\r\n"},
+        {6, "time_ms,temp\r\n0,1\r\n1,1\r\n2,1\r\n3,1\r\n4,1\r\n"},
         // A piece always takes one record, whatever the limit.
         {1,
-         "time,TEMP\r\n0,1\r\n|\ntime,TEMP\r\n1,1\r\n|\ntime,TEMP\r\n2,1\r\n|\ntime,TEMP\r\n3,1\r\n"
-         "|\ntime,TEMP\r\n4,1\r\n"},
+         "time_ms,temp\r\n0,1\r\n|\ntime_ms,temp\r\n1,1\r\n|\ntime_ms,temp\r\n2,1\r\n|\ntime_ms,"
+         "temp\r\n3,1\r\n"
+         "|\ntime_ms,temp\r\n4,1\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);

@@ -14,13 +14,23 @@ def run(*command):
     return subprocess.run([str(part) for part in command], check=True, capture_output=True, text=True).stdout
 
 
+def device_columns(kind):
+    """A table's columns as the files have them: the device's stamp, the channel, the values."""
+    return ("stamp_ms",) + tavik.TABLE_COLUMNS[kind][3:]
+
+
+# The Vantrel header keeps the format's own names, upper case where the tables' are not.
+VANTREL_NAMES = {"ad": "AD", "di": "DI", "temp": "TEMP"}
+
+
 def per_kind_csv_tables(pieces):
-    """The rows of a --per-kind CSV conversion per kind, each piece's header checked."""
+    """The rows of a --per-kind CSV conversion (-t msec) per kind, each piece's header checked:
+    the tables' column names, the time column named for milliseconds."""
     rows = {}
     for piece in pieces:
         with open(piece["path"], newline="") as lines:
             header, *body = list(csv.reader(lines))
-        assert tuple(header) == ("time",) + tavik.TABLE_COLUMNS[piece["kind"]][1:]
+        assert tuple(header) == ("time_ms",) + device_columns(piece["kind"])[1:]
         rows.setdefault(piece["kind"], []).extend(tuple(map(int, fields)) for fields in body)
     return rows
 
@@ -30,8 +40,8 @@ def per_kind_vantrel_tables(pieces):
     rows = {}
     for piece in pieces:
         header, data = open(piece["path"], newline="").read().split("\r\n$data\r\n")
-        columns = tavik.TABLE_COLUMNS[piece["kind"]]
-        values = [name for name in columns[1:] if name != "channel"]
+        columns = device_columns(piece["kind"])
+        values = [VANTREL_NAMES.get(name, name) for name in columns[1:] if name != "channel"]
         assert header.split("\r\n")[:-1] == ["$var time msec"] + [f"$var {v} short" for v in values]
         channel = (int(piece["path"].rsplit("_", 1)[1].split(".")[0]),) if "channel" in columns else ()
         for line in data.split("\r\n")[:-1]:
@@ -89,7 +99,15 @@ def test_tables_hold_the_records_of_the_interleaved_csv(profile, tmp_path, built
     for name, rows in expected.items():
         table = log.tables[name]
         assert table.dtype.names == tavik.TABLE_COLUMNS[name]
-        assert numpy.array_equal(table, numpy.array(rows, dtype=table.dtype)), name
+        stamped = table[list(device_columns(name))]
+        assert stamped.tolist() == rows, name
+        # The running time never goes backwards, and a record keeps its stamp's time of day
+        # unless the clock marked it.
+        assert (numpy.diff(table["time_ms"]) >= 0).all(), name
+        plain = table["time_mark"] == 0
+        assert numpy.array_equal(table["time_ms"][plain] % 86_400_000, table["stamp_ms"][plain] % 86_400_000) or (
+            table["time_mark"] == tavik.TIME_NEW_SEGMENT
+        ).any(), name
     if profile == "mixed":
         assert set(log.tables) == set(tavik.TABLE_COLUMNS), "the mixed log has every kind"
 

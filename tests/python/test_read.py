@@ -1,5 +1,8 @@
+import bz2
+import datetime
 import errno
 import gzip
+import lzma
 import io
 import sys
 import threading
@@ -32,24 +35,28 @@ MIXED = b"".join(
 
 
 def test_each_kind_gets_its_own_named_table_in_log_order():
-    log = tavik.read(MIXED)
+    log = tavik.read_buffer(MIXED)
     assert list(log.tables) == ["sens", "gys", "ags", "mcts", "agmcts", "adin", "rdio", "temp"]
     for name, table in log.tables.items():
         assert table.dtype.names == tavik.TABLE_COLUMNS[name]
-        assert table.dtype["time_ms"] == numpy.uint32
+        assert table.dtype.names[:3] == ("time_ms", "stamp_ms", "time_mark")
+        assert (table.dtype["time_ms"], table.dtype["stamp_ms"]) == (numpy.int64, numpy.uint32)
     assert log.tables["adin"].dtype["channel"] == numpy.uint8
     assert log.tables["sens"].dtype["ax"] == numpy.int16
 
-    sens = log.tables["sens"]
-    assert sens["time_ms"].tolist() == [1000, 1010, 1050]
-    assert sens[["ax", "ay", "az"]].tolist() == [(1, -2, 3), (4, 5, -6), (7, 8, 9)]
-    assert log.tables["ags"].tolist() == [(1030, 1, 2, 3, 4, 5, 6)]
-    assert log.tables["mcts"].tolist() == [(1040, -32768, 0, 32767)]
-    assert log.tables["agmcts"].tolist() == [(4294967295, *range(9))]
-    assert log.tables["adin"].tolist() == [(5000, 2, 512)]
-    assert log.tables["rdio"].tolist() == [(5001, 255, 1)]
+    def stamped(name):
+        """The table's rows with the device's stamp, the running time left out."""
+        table = log.tables[name]
+        return table[[c for c in table.dtype.names if c not in ("time_ms", "time_mark")]].tolist()
+
+    assert stamped("sens") == [(1000, 1, -2, 3), (1010, 4, 5, -6), (1050, 7, 8, 9)]
+    assert stamped("ags") == [(1030, 1, 2, 3, 4, 5, 6)]
+    assert stamped("mcts") == [(1040, -32768, 0, 32767)]
+    assert stamped("agmcts") == [(4294967295, *range(9))]
+    assert stamped("adin") == [(5000, 2, 512)]
+    assert stamped("rdio") == [(5001, 255, 1)]
     # A clock time hhmmssmmm is read as milliseconds since 0:00.
-    assert log.tables["temp"].tolist() == [(45296789, 25)]
+    assert stamped("temp") == [(45296789, 25)]
     # Replies are not samples: their bytes count as skipped.
     assert (log.status, log.records, log.skipped_records, log.skipped_bytes) == ("ConvertedWithSkips", 10, 0, 16)
 
@@ -68,7 +75,7 @@ def test_each_kind_gets_its_own_named_table_in_log_order():
     ],
 )
 def test_damage_shows_in_counts_and_status(data, status, records, skipped_records, skipped_bytes):
-    log = tavik.read(data)
+    log = tavik.read_buffer(data)
     assert (log.status, log.records, log.skipped_records, log.skipped_bytes) == (
         status,
         records,
@@ -86,11 +93,11 @@ def test_paths_file_objects_and_gzip_streams_read_alike(tmp_path):
     zipped = tmp_path / "run.log.gz"
     zipped.write_bytes(gzip.compress(data))
 
-    expected = tavik.read(data)
-    with open(path, "rb") as plain, gzip.open(zipped) as unzipped:
-        sources = [path, str(path), bytearray(data), memoryview(data), plain, unzipped, io.BytesIO(data)]
-        for source in sources:
-            log = tavik.read(source)
+    expected = tavik.read_buffer(data)
+    with open(path, "rb") as plain, gzip.open(zipped) as unzipped, open(zipped, "rb") as packed:
+        sources = [path, str(path), bytes(path), zipped, plain, unzipped, packed, io.BytesIO(data)]
+        buffers = [bytearray(data), memoryview(data), gzip.compress(data), bz2.compress(data), lzma.compress(data)]
+        for source, log in [(s, tavik.read(s)) for s in sources] + [(b[:8], tavik.read_buffer(b)) for b in buffers]:
             assert (log.status, log.records, log.skipped_bytes) == (expected.status, 200000, 320000)
             assert log.tables.keys() == expected.tables.keys()
             for name in expected.tables:
@@ -130,19 +137,33 @@ def test_sources_of_the_wrong_type_raise_type_error(tmp_path):
         tavik.read(opened)
     with pytest.raises(TypeError, match="int"):
         tavik.read(42)
+    for held in (bytearray(MIXED), memoryview(MIXED)):
+        with pytest.raises(TypeError, match="read_buffer"):
+            tavik.read(held)
+    with pytest.raises(TypeError, match="str"):
+        tavik.read_buffer("sens,,00001000,1,2,3")
 
 
-def test_to_pandas_gives_a_frame_per_table(monkeypatch):
+def test_to_pandas_gives_a_frame_per_table_on_the_tables_memory(monkeypatch):
     pandas = pytest.importorskip("pandas")
-    frames = tavik.read(MIXED).to_pandas()
+    log = tavik.read_buffer(MIXED)
+    frames = log.to_pandas()
     assert list(frames) == ["sens", "gys", "ags", "mcts", "agmcts", "adin", "rdio", "temp"]
-    assert isinstance(frames["adin"], pandas.DataFrame)
-    assert list(frames["adin"].columns) == ["time_ms", "channel", "AD"]
+    adin = frames["adin"]
+    assert isinstance(adin, pandas.DataFrame) and isinstance(adin.index, pandas.TimedeltaIndex)
+    assert list(adin.columns) == ["stamp_ms", "time_mark", "channel", "ad"]
     assert frames["sens"]["ax"].tolist() == [1, 4, 7]
+    assert all(numpy.shares_memory(frames["ags"][c].to_numpy(), log.tables["ags"]) for c in frames["ags"])
+
+    sens = log.tables["sens"]
+    plain = tavik.to_frame(sens, index=False)
+    assert list(plain.columns) == list(sens.dtype.names) and plain["time_ms"].tolist() == sens["time_ms"].tolist()
+    dated = tavik.to_frame(sens, date=datetime.date(2026, 12, 17))
+    assert list(dated.index) == [pandas.Timestamp(2026, 12, 17) + pandas.Timedelta(ms, "ms") for ms in sens["time_ms"]]
 
     monkeypatch.setitem(sys.modules, "pandas", None)
     with pytest.raises(ImportError, match="pandas"):
-        tavik.read(MIXED).to_pandas()
+        tavik.read_buffer(MIXED).to_pandas()
 
 
 def test_decoding_lets_other_threads_run():
@@ -158,7 +179,7 @@ def test_decoding_lets_other_threads_run():
 
     def read():
         span.append(time.monotonic())
-        tavik.read(data)
+        tavik.read_buffer(data)
         span.append(time.monotonic())
         done.set()
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
@@ -9,12 +10,16 @@
 #include <thread>
 
 #include "plot/LogScan.h"
+#include "plot/RangeExport.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 class PlotCanvas;
 
 // Opens a window with the plot of the device log at sourcePath, read through the decoder on a
@@ -23,9 +28,13 @@ class PlotCanvas;
 void ShowPlotWindow(QWidget* parent, const std::string& sourcePath);
 
 // The plot window: a summary, a progress bar with a cancel button while the log is read, then
-// the charts. Zooming in past the overview's detail re-reads only the time range in view, on a
-// thread of its own. The window thread never waits for a reader: one that has not finished when
-// it is let go is told to stop and left to end on its own, holding what it shares.
+// the charts, with the time range in view above them, a readout of the values under the mouse,
+// a list that chooses the charts and values shown, and the export of the view (PNG file or
+// clipboard, the records of the time range as CSV). Keys: arrows pan, + and - zoom, Home resets, F
+// fits the values, Esc closes. Zooming in past the overview's detail re-reads only the time range
+// in view, on a thread of its own, and an export reads on one too. The window thread never waits
+// for a reader: one that has not finished when it is let go is told to stop and left to end on
+// its own, holding what it shares.
 class CPlotWindow : public QWidget {
     Q_OBJECT
 
@@ -45,16 +54,33 @@ class CPlotWindow : public QWidget {
   public slots:
     void OnCancel();
     void OnReset();
+    void OnFitValues();
+    // Asks where to save the picture of the view (the dialog asks before replacing a file).
+    void OnSavePng();
+    void OnCopyImage();
+    // Asks for a folder and writes the records of the time range in view there as CSV, one file
+    // per kind, on a thread of its own.
+    void OnSaveCsv();
 
   private slots:
     void OnPoll();
     void OnViewChanged();
     void StartDetailRead();
+    void OnCursorMoved();
+    void OnChartItemChanged(QTreeWidgetItem* item, int column);
+    void OnSeriesToggled(int chart, int series, bool hidden);
 
   private:
     void FinishScan();
     void FinishDetailRead();
     void StopDetailRead();
+    void FillChartList();
+    void ShowRange();
+    // The charts in sight as a picture, as the scroll area shows them.
+    QImage ViewImage() const;
+    void SavePngTo(const QString& path);
+    void StartCsvExport(const QString& folder);
+    void FinishCsvExport();
 
     std::string m_sourcePath;
     std::uint64_t m_nFileBytes = 0;
@@ -67,6 +93,7 @@ class CPlotWindow : public QWidget {
         std::atomic<std::uint64_t> bytesDone{0};
         std::shared_ptr<LogPlot> plot;  // the overview pass's result
         std::optional<Envelope> detail;
+        RangeExport exported;  // a CSV export's result
     };
     // Joins a finished reader; tells an unfinished one to stop and lets it go.
     static void LetGo(std::thread& thread, const std::shared_ptr<ReaderState>& state);
@@ -81,12 +108,24 @@ class CPlotWindow : public QWidget {
     std::shared_ptr<ReaderState> m_detail;
     std::unique_ptr<Envelope> m_pDetail;
 
+    // A CSV export; it too reads the overview's resume points.
+    std::thread m_exportThread;
+    std::shared_ptr<ReaderState> m_export;
+
     QLabel* m_pSummary = nullptr;
     QLabel* m_pMessage = nullptr;
     QLabel* m_pStatus = nullptr;
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pCancel = nullptr;
     QPushButton* m_pReset = nullptr;
+    QPushButton* m_pFit = nullptr;
+    QToolButton* m_pChoose = nullptr;
+    QToolButton* m_pExport = nullptr;
+    QLabel* m_pRange = nullptr;
+    QLabel* m_pCursor = nullptr;
+    QLabel* m_pNotice = nullptr;
+    QTreeWidget* m_pChartList = nullptr;
+    bool m_bFillingList = false;
     QScrollArea* m_pScroll = nullptr;
     PlotCanvas* m_pCanvas = nullptr;
     QTimer* m_pPollTimer = nullptr;
