@@ -74,7 +74,8 @@ struct StreamResult {
     std::vector<std::uint8_t> leftOver;
 };
 
-std::string g_folder;  // holds the log file that the job's reader reads
+const std::string& g_folder =
+    ProcessScratchFolder();  // holds the log file that the job's reader reads
 
 // The log through the job's reader, as the job takes it: records, counters, the carried count.
 StreamResult ThroughJobReader(std::span<const std::uint8_t> log, std::size_t& carried) {
@@ -286,11 +287,6 @@ class ChunkedStream {
 };
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_folder = ProcessScratchFolder();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

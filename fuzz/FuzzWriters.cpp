@@ -63,7 +63,8 @@ class QuietEvents : public JobEvents {
 // find.
 constexpr std::size_t MaxPieces = 24;
 
-std::string g_folder;  // ends in a separator; emptied after every input
+const std::string& g_folder =
+    ProcessScratchFolder();  // ends in a separator; emptied after every input
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -300,11 +301,6 @@ void CheckCsv(const std::vector<std::vector<SampleRecord>>& chunks,
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_folder = ProcessScratchFolder();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
