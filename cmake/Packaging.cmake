@@ -57,6 +57,11 @@ if(TARGET tavik_python OR TARGET tavik_python_core)
          "python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor})" python3-numpy)
 endif()
 list(JOIN TAVIK_PACKAGE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+if(TARGET tavik_python_core)
+    # Log.to_pandas() and tavik.dask want them; the module works without.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS python3-pandas)
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavikconverter)

@@ -61,12 +61,25 @@ from typing import (
 import numpy
 import numpy.typing
 
-from . import _core
+from ._version import __version__
+
+try:
+    from . import _core
+except ImportError:
+    # Importing the source folder (python/tavik) finds no compiled part; without this the
+    # error would read as a circular import. A compiled part that is there but fails to load
+    # keeps its own error.
+    if any(name.startswith("_core.") and not name.endswith(".pyi")
+           for name in os.listdir(os.path.dirname(__file__))):
+        raise
+    raise ImportError(
+        f"tavik: the compiled part tavik._core is missing next to {os.path.dirname(__file__)}; "
+        "import tavik from a build folder (PYTHONPATH=build/python), the installed Debian "
+        "package, or a wheel (python3 -m build --no-isolation --wheel), not from the sources"
+    ) from None
 
 if TYPE_CHECKING:  # pandas is optional
     import pandas
-
-__version__ = "2.0.0"
 
 __all__ = [
     "Batch",
@@ -511,6 +524,31 @@ def _file_result(row: dict) -> FileResult:
     )
 
 
+def _checked_convert_options(format: object, time: object, rows: object, out: object,
+                             per_kind: object, progress: object) -> Optional[bytes]:
+    """Checks convert's options as tavik-convert does; returns the out folder encoded (or None).
+    Touches nothing on disk."""
+    if not isinstance(format, str) or format not in _FORMATS:
+        raise ValueError(f"format takes vantrel or csv, not {format!r}")
+    if time is not None and (not isinstance(time, str) or time not in _TIMES):
+        raise ValueError(f"time takes time or msec, not {time!r}")
+    if rows is not None and (isinstance(rows, bool) or not isinstance(rows, int) or not 0 <= rows <= _MAX_ROWS):
+        raise ValueError(f"rows must be a whole number from 0 to {_MAX_ROWS}, not {rows!r}")
+    for name, value in (("time", time), ("rows", rows)):
+        if value is not None and format != "csv":
+            raise ValueError(f"option {name} needs format='csv'")
+    if not isinstance(per_kind, bool):
+        raise ValueError(f"per_kind must be True or False, not {per_kind!r}")
+    if progress is not None and not callable(progress):
+        raise ValueError("progress must be callable or None")
+    if out is None:
+        return None
+    folder = _encoded_path(out, "out")
+    if not folder:
+        raise ValueError("out needs a folder")
+    return folder
+
+
 def convert(
     paths: Union[PathLike, Iterable[PathLike]],
     format: Format = "vantrel",
@@ -554,24 +592,7 @@ def convert(
     sources = [_encoded_path(path, "paths") for path in paths]
     if not sources:
         raise ValueError("paths: no input file given")
-    if not isinstance(format, str) or format not in _FORMATS:
-        raise ValueError(f"format takes vantrel or csv, not {format!r}")
-    if time is not None and (not isinstance(time, str) or time not in _TIMES):
-        raise ValueError(f"time takes time or msec, not {time!r}")
-    if rows is not None and (isinstance(rows, bool) or not isinstance(rows, int) or not 0 <= rows <= _MAX_ROWS):
-        raise ValueError(f"rows must be a whole number from 0 to {_MAX_ROWS}, not {rows!r}")
-    for name, value in (("time", time), ("rows", rows)):
-        if value is not None and format != "csv":
-            raise ValueError(f"option {name} needs format='csv'")
-    if not isinstance(per_kind, bool):
-        raise ValueError(f"per_kind must be True or False, not {per_kind!r}")
-    if progress is not None and not callable(progress):
-        raise ValueError("progress must be callable or None")
-    folder = None
-    if out is not None:
-        folder = _encoded_path(out, "out")
-        if not folder:
-            raise ValueError("out needs a folder")
+    folder = _checked_convert_options(format, time, rows, out, per_kind, progress)
     if folder is not None:
         os.makedirs(folder, exist_ok=True)
     report = None
