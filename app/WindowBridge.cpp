@@ -31,15 +31,16 @@ constexpr int MaxTooltipOutputs = 30;
 // the destination cell tells it all.
 QStringList OutputLines(const FileResult& result) {
     QStringList lines;
-    if (result.pieces.size() < 2 && result.pieceKinds.empty()) {
+    const bool perKind = !result.pieces.empty() && !result.pieces.front().kind.empty();
+    if (result.pieces.size() < 2 && !perKind) {
         return lines;
     }
     const int count = static_cast<int>(result.pieces.size());
     for (int i = 0; i < std::min(count, MaxTooltipOutputs); ++i) {
-        QString line = PathText(result.pieces[static_cast<std::size_t>(i)]);
-        if (static_cast<std::size_t>(i) < result.pieceKinds.size()) {
-            line += QStringLiteral(" (%1)").arg(
-                QString::fromStdString(result.pieceKinds[static_cast<std::size_t>(i)]));
+        const OutputPiece& piece = result.pieces[static_cast<std::size_t>(i)];
+        QString line = PathText(piece.path);
+        if (!piece.kind.empty()) {
+            line += QStringLiteral(" (%1)").arg(QString::fromStdString(piece.kind));
         }
         lines << line;
     }

@@ -58,11 +58,7 @@ class LogTableReader {
     RunningClock clock_;
     LogDecoder decoder_;
     KindRows rows_;
-    std::uint64_t records_ = 0;
-    // The log's counters after the last step.
-    std::uint32_t skippedRecords_ = 0;
-    std::uint64_t skippedBytes_ = 0;
-    std::int32_t carried_ = 0;
+    DecodeTotals totals_;  // as the last step left them
 };
 
 // A caller's answer to "stop now?", asked between blocks.
