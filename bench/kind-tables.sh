@@ -20,7 +20,7 @@ while (($#)); do
     shift
 done
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup-tests.sh"
 (cd "$root" && cmake --preset bench -B "$build" -DTAVIK_PYTHON=ON >/dev/null)
 cmake --build "$build" -j 2 --target tavik-convert gen_devlog tavik_python_core
 python=$(sed -n 's/^Python3_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")

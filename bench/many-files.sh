@@ -5,8 +5,7 @@
 #   bench/many-files.sh [--files 1000] [--size 100K] [--runs 5]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
-"$root/scripts/setup-python.sh"
+"$root/scripts/setup-tests.sh"
 "$root/scripts/build.sh" default >/dev/null
 build=$root/build
 PYTHONPATH=$build/python /usr/bin/python3 "$root/bench/many_files.py" \
