@@ -32,10 +32,11 @@ class CExcelConvDlg : public CTabPageDlg {
     // Both, as a CSV run takes them.
     CsvOptions GetCsvOptions() const { return {GetRowLimit(), GetTimeStyle()}; }
 
+  private:
+    // The values last saved from the controls.
     int m_nSplitRows = 1024;
     bool m_bSplitFile = false;
 
-  private:
     bool DoDataExchange(bool saveAndValidate);
     bool IsChecked(int id) const;
     SplitChoice GetSplitChoice() const;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/DialogBuilder.h"
 #include "app/UiText.h"
@@ -75,6 +76,33 @@ void CProgressDlg::SetSourceText(const QString& text) {
 
 void CProgressDlg::SetDestinationText(const QString& text) {
     m_pDestinationLabel->setText(text);
+}
+
+void CProgressDlg::BeginRun(int files) {
+    SetSourceText(QString());
+    // A range of 0 to 0 would make the bar an endless busy indicator; it stays empty instead.
+    m_TotalProgress->setRange(0, std::max(files, 1));
+    m_TotalProgress->setValue(0);
+    m_FileProgress->setValue(0);
+}
+
+void CProgressDlg::SetFilePercent(int percent) {
+    if (m_FileProgress->maximum() != 100) {  // the last file was a stream
+        m_FileProgress->setRange(0, 100);
+        m_FileProgress->resetFormat();
+    }
+    m_FileProgress->setValue(percent);
+}
+
+void CProgressDlg::SetBytesReceived(const QString& text) {
+    m_FileProgress->setRange(0, 1);
+    m_FileProgress->setValue(0);
+    m_FileProgress->setFormat(text);
+}
+
+void CProgressDlg::SetFilesDone(int files) {
+    // Files dropped during the run take the position past the range: the bar stays full.
+    m_TotalProgress->setValue(std::min(files, m_TotalProgress->maximum()));
 }
 
 void CProgressDlg::OnAbort() {

@@ -28,6 +28,14 @@ class CProgressDlg : public QDialog {
     void SetSourceText(const QString& text);
     void SetDestinationText(const QString& text);
 
+    // A run begins over files files: labels and bars empty.
+    void BeginRun(int files);
+    // The file bar as a share of the file in hand, or as the bytes received from a stream.
+    void SetFilePercent(int percent);
+    void SetBytesReceived(const QString& text);
+    // The run bar after files files.
+    void SetFilesDone(int files);
+
   public slots:
     void OnAbort();
 

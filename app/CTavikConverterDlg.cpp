@@ -3,18 +3,18 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QHeaderView>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <algorithm>
-#include <numeric>
-#include <vector>
+#include <QUrl>
+#include <system_error>
 
 #include "app/AppIcon.h"
 #include "app/CAboutDlg.h"
@@ -22,20 +22,20 @@
 #include "app/CExcelConvDlg.h"
 #include "app/CProgressDlg.h"
 #include "app/CVantrelConvDlg.h"
+#include "app/ConvertListPanel.h"
 #include "app/DialogBuilder.h"
 #include "app/MessageBox.h"
-#include "app/PathElideDelegate.h"
+#include "app/OutputFolderPanel.h"
+#include "app/ResultsPanel.h"
+#include "app/RunController.h"
 #include "app/UiText.h"
-#include "app/WindowHandOff.h"
 #include "dialog/EnableRule.h"
 #include "res/Dialogs.h"
-#include "texts/ResultRowText.h"
-#include "texts/StatusText.h"
 
 namespace {
 
-// Room on each side of a cell's text for the view's margins and focus frame.
-constexpr int StatusCellPadding = 8;
+constexpr int VantrelTab = 0;
+constexpr int CsvTab = 1;
 
 }  // namespace
 
@@ -43,29 +43,27 @@ CTavikConverterDlg::CTavikConverterDlg(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_hIcon(AppIcon()),
-      m_pHandOff(new WindowHandOff(m_flags, this)) {
+      m_hIcon(AppIcon()) {
     setObjectName(QStringLiteral("IDD_%1").arg(MainDialog.id));
     setWindowTitle(UiText(MainDialog.caption));
     setFont(DialogFont(MainDialog));
     m_controls = CreateDialogControls(this, MainDialog);
-    m_ConvertList = Control<CConvertListBox>(IDC_CONVERT_LIST);
     m_FormatTab = Control<QTabWidget>(IDC_FORMAT_TAB);
-    m_ResultList = Control<QTreeWidget>(IDC_RESULT_LIST);
     const DialogUnits units(font());
     setFixedSize(units.X(MainDialog.cx), units.Y(MainDialog.cy));
 
-    connect(Control<QPushButton>(IDC_ADD), &QPushButton::clicked, this, &CTavikConverterDlg::OnAdd);
-    connect(Control<QPushButton>(IDC_REMOVE), &QPushButton::clicked, this,
-            &CTavikConverterDlg::OnRemove);
-    connect(m_ConvertList, &QListWidget::itemSelectionChanged, this,
-            &CTavikConverterDlg::OnConvertListSelChange);
-    for (int id : {IDC_OUTPUT_TO_SOURCE, IDC_OUTPUT_TO_FOLDER}) {
-        connect(Control<QAbstractButton>(id), &QAbstractButton::clicked, this,
-                &CTavikConverterDlg::OnOutputModeClicked);
-    }
-    connect(Control<QPushButton>(IDC_BROWSE), &QPushButton::clicked, this,
-            &CTavikConverterDlg::OnBrowse);
+    m_pListPanel = new ConvertListPanel(this, Control<CConvertListBox>(IDC_CONVERT_LIST),
+                                        Control(IDC_ADD), Control(IDC_REMOVE));
+    connect(m_pListPanel, &ConvertListPanel::EntriesChanged, this,
+            &CTavikConverterDlg::UpdateControlStates);
+    connect(m_pListPanel, &ConvertListPanel::SelectionChanged, this,
+            [this] { Control(IDC_REMOVE)->setEnabled(MainEnableRule(DialogState()).remove); });
+    m_pOutputPanel =
+        new OutputFolderPanel(this, Control<QAbstractButton>(IDC_OUTPUT_TO_SOURCE),
+                              Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER),
+                              Control<QLineEdit>(IDC_OUTPUT_FOLDER), Control(IDC_BROWSE));
+    connect(m_pOutputPanel, &OutputFolderPanel::ModeClicked, this,
+            &CTavikConverterDlg::UpdateOutputControlStates);
     connect(Control<QPushButton>(IDC_START), &QPushButton::clicked, this,
             &CTavikConverterDlg::OnStart);
     connect(Control<QPushButton>(IDOK), &QPushButton::clicked, this, &QDialog::accept);
@@ -74,7 +72,8 @@ CTavikConverterDlg::CTavikConverterDlg(QWidget* parent)
 }
 
 CTavikConverterDlg::~CTavikConverterDlg() {
-    OnDestroy();
+    // The worker must be gone before the panels it works on.
+    m_pRun->EndWithWindow();
 }
 
 void CTavikConverterDlg::OnInitDialog() {
@@ -100,15 +99,12 @@ void CTavikConverterDlg::OnInitDialog() {
     m_FormatTab->addTab(m_CsvPage, UiText(CsvTabText));
     m_FormatTab->setCurrentIndex(0);
 
-    InsertResultColumns();
-    ConnectContextMenus();
-    m_ConvertList->SetEmptyHint(UiText(ConvertListDropHint));
+    m_pResults = new ResultsPanel(this, Control<QTreeWidget>(IDC_RESULT_LIST));
+    m_pRun = new RunController(
+        this, *m_pListPanel, *m_pResults, *m_CsvPage, [this] { UpdateControlStates(); },
+        [this](std::function<void()> body) { return StartWorker(std::move(body)); });
+    connect(m_pRun, &RunController::WorkerFinished, this, &CTavikConverterDlg::WorkerFinished);
 
-    if (m_pProgressDlg == nullptr) {
-        m_pProgressDlg = new CProgressDlg(this, [this] { OnAbort(); });
-    }
-
-    Control<QAbstractButton>(IDC_OUTPUT_TO_SOURCE)->setChecked(true);
     m_CsvPage->Control<QAbstractButton>(IDC_SPLIT_65536)->setChecked(true);
     m_CsvPage->Control<QAbstractButton>(IDC_TIME_OF_DAY)->setChecked(true);
 
@@ -118,59 +114,21 @@ void CTavikConverterDlg::OnInitDialog() {
     setAcceptDrops(true);
 }
 
-void CTavikConverterDlg::InsertResultColumns() {
-    const int columns = static_cast<int>(std::size(ResultColumnHeaders));
-    m_ResultList->setColumnCount(columns);
-    auto* header = new QTreeWidgetItem();
-    for (int column = 0; column < columns; ++column) {
-        header->setText(column, UiText(ResultColumnHeaders[column]));
-    }
-    header->setTextAlignment(StatusColumn, Qt::AlignCenter);
-    m_ResultList->setHeaderItem(header);
-    // A narrow path column still shows the file name, numbered suffix included.
-    m_ResultList->setTextElideMode(Qt::ElideMiddle);
-    m_ResultList->setItemDelegateForColumn(DestinationColumn, new PathElideDelegate(m_ResultList));
-    // The columns keep their widths; the user may widen them (the list then scrolls sideways).
-    m_ResultList->header()->setSectionResizeMode(QHeaderView::Interactive);
+CConvertListBox* CTavikConverterDlg::ConvertList() const {
+    return m_pListPanel->List();
+}
 
-    // A font wider than the original's would clip the longer headers and statuses.
-    int statusWidth = 0;
-    for (int status = int(ResultStatus::Converting); status <= int(ResultStatus::Error); ++status) {
-        statusWidth = std::max(statusWidth, m_ResultList->fontMetrics().horizontalAdvance(
-                                                UiText(StatusText(ResultStatus(status)))));
-    }
-    std::vector<int> widths(columns);
-    for (int column = 0; column < columns; ++column) {
-        widths[column] =
-            std::max(ResultColumnWidths[column], m_ResultList->header()->sectionSizeHint(column));
-        if (column == StatusColumn) {
-            widths[column] = std::max(widths[column], statusWidth + 2 * StatusCellPadding);
-        }
-    }
-    // Every header stays in view, also once a vertical scroll bar has come: where the columns
-    // are wider than the list, the path columns (destination first) give up the excess, down to
-    // their header's width. Their cells show the whole paths as tooltips, and the user may widen
-    // any column.
-    m_ResultList->ensurePolished();
-    const int room =
-        m_ResultList->width() - 2 * m_ResultList->frameWidth() -
-        m_ResultList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_ResultList);
-    int excess = std::accumulate(widths.begin(), widths.end(), 0) - room;
-    for (int column : {DestinationColumn, SourceNameColumn}) {
-        const int give =
-            std::clamp(widths[column] - m_ResultList->header()->sectionSizeHint(column), 0,
-                       std::max(excess, 0));
-        widths[column] -= give;
-        excess -= give;
-    }
-    for (int column = 0; column < columns; ++column) {
-        m_ResultList->setColumnWidth(column, widths[column]);
-    }
+QTreeWidget* CTavikConverterDlg::ResultList() const {
+    return m_pResults->List();
+}
+
+CProgressDlg* CTavikConverterDlg::ProgressDlg() const {
+    return m_pRun->ProgressDlg();
 }
 
 int CTavikConverterDlg::DoModal() {
     const int result = exec();
-    OnDestroy();
+    m_pRun->EndWithWindow();
     return result;
 }
 
@@ -179,7 +137,7 @@ bool CTavikConverterDlg::IsChecked(int id) const {
 }
 
 bool CTavikConverterDlg::IsRunning() const {
-    return m_flags.m_bConverting || m_bWorkerActive;
+    return m_pRun->IsRunning();
 }
 
 void CTavikConverterDlg::UpdateControlStates() {
@@ -193,15 +151,44 @@ void CTavikConverterDlg::UpdateControlStates() {
 
 void CTavikConverterDlg::UpdateOutputControlStates() {
     const MainControlStates states = MainEnableRule(DialogState());
-    Control(IDC_OUTPUT_TO_SOURCE)->setEnabled(states.outputMode);
-    Control(IDC_OUTPUT_TO_FOLDER)->setEnabled(states.outputMode);
-    Control(IDC_OUTPUT_FOLDER)->setEnabled(states.outputFolder);
-    Control(IDC_BROWSE)->setEnabled(states.outputFolder);
+    m_pOutputPanel->SetEnabled(states.outputMode, states.outputFolder);
 }
 
 MainDialogState CTavikConverterDlg::DialogState() const {
-    return {IsRunning(), m_ConvertList->count(), !m_ConvertList->selectedItems().isEmpty(),
+    return {IsRunning(), ConvertList()->count(), !ConvertList()->selectedItems().isEmpty(),
             IsChecked(IDC_OUTPUT_TO_FOLDER)};
+}
+
+void CTavikConverterDlg::OnStart() {
+    if (IsRunning()) {
+        return;
+    }
+    const int tab = m_FormatTab->currentIndex();
+    if (tab == CsvTab && !m_CsvPage->UpdateData(true)) {
+        return;
+    }
+    if (m_pOutputPanel->ToFolder() && !m_pOutputPanel->PrepareFolder()) {
+        return;
+    }
+
+    // The options as Start found them; the controls stay disabled until the run has ended.
+    ConversionRequest request;
+    request.format = tab == VantrelTab ? OutputFormat::Vantrel : OutputFormat::Csv;
+    if (request.format == OutputFormat::Csv) {
+        request.csv = m_CsvPage->GetCsvOptions();
+    }
+    if (m_pOutputPanel->ToFolder()) {
+        request.outputFolder = m_pOutputPanel->Folder();
+    }
+    m_pRun->Start(request);
+}
+
+std::unique_ptr<std::thread> CTavikConverterDlg::StartWorker(std::function<void()> body) {
+    try {
+        return std::make_unique<std::thread>(std::move(body));
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
 }
 
 void CTavikConverterDlg::OnSysCommand(unsigned command) {
@@ -214,7 +201,7 @@ void CTavikConverterDlg::OnSysCommand(unsigned command) {
 }
 
 void CTavikConverterDlg::closeEvent(QCloseEvent* event) {
-    if (m_flags.m_bConverting &&
+    if (m_pRun->IsConverting() &&
         ShowMessageBox(this, UiText(CloseWhileRunningQuestion), MessageIcon::Question,
                        MessageButtons::YesNo) != MessageResult::Yes) {
         event->ignore();
@@ -241,4 +228,20 @@ void CTavikConverterDlg::contextMenuEvent(QContextMenuEvent* event) {
     }
     m_pSystemMenu->popup(event->globalPos());
     event->accept();
+}
+
+void CTavikConverterDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CTavikConverterDlg::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        // Anything but a local file cannot be converted and counts as missing.
+        paths << (url.isLocalFile() ? url.toLocalFile() : QString());
+    }
+    event->acceptProposedAction();
+    m_pListPanel->OnDropFiles(paths);
 }

@@ -2,16 +2,10 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QProgressBar>
-#include <QTreeWidget>
 #include <chrono>
 #include <thread>
 
-#include "app/CConvertListBox.h"
-#include "app/CExcelConvDlg.h"
-#include "app/CProgressDlg.h"
-#include "app/CTavikConverterDlg.h"
-#include "app/MessageBox.h"
+#include "app/RunView.h"
 #include "app/UiText.h"
 #include "app/WindowHandOff.h"
 #include "dialog/ResultRow.h"
@@ -37,15 +31,16 @@ constexpr int MaxTooltipOutputs = 30;
 // the destination cell tells it all.
 QStringList OutputLines(const FileResult& result) {
     QStringList lines;
-    if (result.pieces.size() < 2 && result.pieceKinds.empty()) {
+    const bool perKind = !result.pieces.empty() && !result.pieces.front().kind.empty();
+    if (result.pieces.size() < 2 && !perKind) {
         return lines;
     }
     const int count = static_cast<int>(result.pieces.size());
     for (int i = 0; i < std::min(count, MaxTooltipOutputs); ++i) {
-        QString line = PathText(result.pieces[static_cast<std::size_t>(i)]);
-        if (static_cast<std::size_t>(i) < result.pieceKinds.size()) {
-            line += QStringLiteral(" (%1)").arg(
-                QString::fromStdString(result.pieceKinds[static_cast<std::size_t>(i)]));
+        const OutputPiece& piece = result.pieces[static_cast<std::size_t>(i)];
+        QString line = PathText(piece.path);
+        if (!piece.kind.empty()) {
+            line += QStringLiteral(" (%1)").arg(QString::fromStdString(piece.kind));
         }
         lines << line;
     }
@@ -68,35 +63,24 @@ QString DetailLine(const FileResult& result) {
 
 }  // namespace
 
-WindowBridge::WindowBridge(CTavikConverterDlg& dialog)
-    : m_dialog(dialog), m_handOff(dialog.HandOff()) {}
+WindowBridge::WindowBridge(RunView& view) : m_view(view), m_handOff(view.HandOff()) {}
 
 RunFlags& WindowBridge::Flags() {
-    return m_dialog.Flags();
+    return m_view.Flags();
 }
 
 std::optional<std::string> WindowBridge::NextSource() {
     return m_handOff.Get([this]() -> std::optional<std::string> {
-        const QListWidgetItem* head = m_dialog.ConvertList()->item(0);
-        if (head == nullptr) {
+        const std::optional<QString> head = m_view.ListHead();
+        if (!head) {
             return std::nullopt;
         }
-        return QFile::encodeName(head->text()).toStdString();
+        return QFile::encodeName(*head).toStdString();
     });
 }
 
 void WindowBridge::RunStarted() {
-    m_handOff.Call([this] {
-        m_dialog.UpdateControlStates();
-        m_dialog.PostConversionState();
-        CProgressDlg& progress = *m_dialog.ProgressDlg();
-        progress.SetSourceText(QString());
-        // A range of 0 to 0 would make the bar an endless busy indicator; it stays empty instead.
-        progress.TotalProgress()->setRange(0, std::max(m_dialog.ConvertList()->count(), 1));
-        progress.TotalProgress()->setValue(0);
-        progress.FileProgress()->setValue(0);
-        progress.show();
-    });
+    m_handOff.Call([this] { m_view.ShowRunStarted(); });
 }
 
 void WindowBridge::FileStarted(int /*fileIndex*/, const std::string& source,
@@ -104,14 +88,12 @@ void WindowBridge::FileStarted(int /*fileIndex*/, const std::string& source,
     m_source = source;
     m_bOutputCreated = false;
     m_nRow = m_handOff.Get([&] {
-        m_dialog.ProgressDlg()->SetSourceText(UiText(SourceLabelText(source)));
         const ResultRowCells cells = StartedRowCells(source, destination);
-        const int row = m_dialog.AppendResultRow(
+        return m_view.ShowFileStarted(
+            UiText(SourceLabelText(source)),
             {UiText(cells[StatusColumn]), PathText(cells[SourceNameColumn]),
              PathText(cells[DestinationColumn])},
-            PathText(source));
-        m_dialog.ProgressDlg()->SetDestinationText(UiText(DestinationLabelText(destination)));
-        return row;
+            PathText(source), UiText(DestinationLabelText(destination)));
     });
 }
 
@@ -122,11 +104,11 @@ void WindowBridge::DestinationChosen(int /*fileIndex*/, const std::string& desti
     m_handOff.Call([&] {
         if (piece) {
             const ResultRowCells cells = StartedRowCells(m_source, destination);
-            m_dialog.SetResultCell(m_nRow, StatusColumn, UiText(cells[StatusColumn]));
-            m_dialog.SetResultCell(m_nRow, SourceNameColumn, PathText(cells[SourceNameColumn]));
+            m_view.SetResultCell(m_nRow, StatusColumn, UiText(cells[StatusColumn]));
+            m_view.SetResultCell(m_nRow, SourceNameColumn, PathText(cells[SourceNameColumn]));
         }
-        m_dialog.SetResultCell(m_nRow, DestinationColumn, PathText(destination));
-        m_dialog.ProgressDlg()->SetDestinationText(UiText(DestinationLabelText(destination)));
+        m_view.SetResultCell(m_nRow, DestinationColumn, PathText(destination));
+        m_view.SetDestinationLabel(UiText(DestinationLabelText(destination)));
     });
 }
 
@@ -135,23 +117,13 @@ void WindowBridge::OutputCreated(int /*fileIndex*/, const std::string& /*path*/)
 }
 
 void WindowBridge::Progress(int /*fileIndex*/, int percent) {
-    m_handOff.Call([&] {
-        QProgressBar* bar = m_dialog.ProgressDlg()->FileProgress();
-        if (bar->maximum() != 100) {  // the last file was a stream
-            bar->setRange(0, 100);
-            bar->resetFormat();
-        }
-        bar->setValue(percent);
-    });
+    m_handOff.Call([&] { m_view.ShowFilePercent(percent); });
 }
 
 void WindowBridge::BytesReceived(int /*fileIndex*/, std::uint64_t bytes) {
     // A stream has no length to take a share of: the bar tells how much has come.
     m_handOff.Call([&] {
-        QProgressBar* bar = m_dialog.ProgressDlg()->FileProgress();
-        bar->setRange(0, 1);
-        bar->setValue(0);
-        bar->setFormat(
+        m_view.ShowBytesReceived(
             UiText(BytesReceivedText)
                 .arg(QLocale(QLocale::Japanese).toString(static_cast<qulonglong>(bytes))));
     });
@@ -160,10 +132,7 @@ void WindowBridge::BytesReceived(int /*fileIndex*/, std::uint64_t bytes) {
 void WindowBridge::FileFinished(int fileIndex, const FileResult& result) {
     if (result.error) {
         // The worker waits here until the user has answered the box.
-        m_handOff.Call([&] {
-            ShowMessageBox(&m_dialog, UiText(FileErrorText(*result.error)), MessageIcon::Error,
-                           MessageButtons::Ok);
-        });
+        m_handOff.Call([&] { m_view.ShowError(UiText(FileErrorText(*result.error))); });
     }
     // The window may have begun to close while the box was open (the hand-off then does
     // nothing).
@@ -171,24 +140,15 @@ void WindowBridge::FileFinished(int fileIndex, const FileResult& result) {
     m_handOff.Call([&] {
         for (int column = 0; column < ResultColumnCount; ++column) {
             const QString text = UiText(cells[column]);
-            m_dialog.SetResultCell(m_nRow, column,
-                                   column == DestinationColumn ? PathText(cells[column]) : text);
+            m_view.SetResultCell(m_nRow, column,
+                                 column == DestinationColumn ? PathText(cells[column]) : text);
         }
-        m_dialog.SetResultDetails(m_nRow, OutputLines(result), DetailLine(result));
-        QProgressBar* files = m_dialog.ProgressDlg()->TotalProgress();
-        // Files dropped during the run take the position past the range: the bar stays full.
-        files->setValue(std::min(fileIndex + 1, files->maximum()));
-        if (!m_dialog.Flags().m_bAbort) {
-            m_dialog.RemoveConvertListHead();
-        }
+        m_view.SetResultDetails(m_nRow, OutputLines(result), DetailLine(result));
+        m_view.ShowFileDone(fileIndex, !m_view.Flags().m_bAbort);
     });
 }
 
 void WindowBridge::RunFinished() {
-    m_handOff.Call([this] {
-        m_dialog.ProgressDlg()->hide();
-        m_dialog.UpdateControlStates();
-        m_dialog.PostConversionState();
-    });
+    m_handOff.Call([this] { m_view.ShowRunFinished(); });
     std::this_thread::sleep_for(EndOfRunPause);
 }

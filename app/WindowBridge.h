@@ -5,18 +5,18 @@
 
 #include "convert/JobEvents.h"
 
-class CTavikConverterDlg;
+class RunView;
 class WindowHandOff;
 
 // A run's events turned into the window's operations: each event is carried over to the window
-// thread through the dialog's hand-off (the worker waits meanwhile) and performs there, in the
+// thread through the view's hand-off (the worker waits meanwhile) and performs there, in the
 // order the window has always shown them, what it stands for: the progress window's labels and
 // bars, the results row with "変換中" and its final cells, the error box (answered before the
 // run goes on), the conversion list's head removed unless the run was aborted. Made for one run
-// on the worker's side; the dialog outlives it.
+// on the worker's side; the view outlives it.
 class WindowBridge : public JobEvents {
   public:
-    explicit WindowBridge(CTavikConverterDlg& dialog);
+    explicit WindowBridge(RunView& view);
 
     RunFlags& Flags() override;
     std::optional<std::string> NextSource() override;
@@ -32,7 +32,7 @@ class WindowBridge : public JobEvents {
     void RunFinished() override;
 
   private:
-    CTavikConverterDlg& m_dialog;
+    RunView& m_view;
     WindowHandOff& m_handOff;
     // The results row of the file in hand, and the file's source.
     int m_nRow = -1;

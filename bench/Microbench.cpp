@@ -167,7 +167,7 @@ const ChunkedRecords& WriterRecords() {
 }
 
 // Outputs made in a fresh folder as the writer asks for them.
-class FolderSinks : public KindSinks {
+class FolderSinks : public OutputSinks {
   public:
     explicit FolderSinks(const TempDir& folder) : folder_(folder) {}
     OutputSink* SinkFor(int table, int channel) override {
@@ -207,10 +207,10 @@ void BM_WriteVantrel(benchmark::State& state) {
         FileError error;
         file.Create(folder / "out.dat", error);
         OutputSink sink(file);
-        std::uint64_t written = 0;
+        VantrelWriter writer;
+        writer.StartFile();
         for (const std::span<const SampleRecord> chunk : chunks) {
-            VantrelWriter::WriteRecords(sink, chunk, written);
-            written += chunk.size();
+            writer.WriteRecords(sink, chunk);
         }
         file.Close();
     });
@@ -219,10 +219,12 @@ void BM_WriteVantrel(benchmark::State& state) {
 void PerKind(benchmark::State& state, bool csv) {
     WriteChunks(state, [csv](const TempDir& folder, const Chunks& chunks) {
         FolderSinks sinks(folder);
-        PerKindWriter writer(csv, CsvOptions{});
+        PerKindCsvWriter csvWriter{CsvOptions{}};
+        PerKindVantrelWriter vantrelWriter;
+        RecordWriter& writer = csv ? static_cast<RecordWriter&>(csvWriter) : vantrelWriter;
         writer.StartFile();
         for (const std::span<const SampleRecord> chunk : chunks) {
-            writer.WriteRecords(sinks, chunk);
+            writer.WriteChunk(sinks, chunk);
         }
     });
 }

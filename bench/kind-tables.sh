@@ -20,9 +20,8 @@ while (($#)); do
     shift
 done
 
-"$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTAVIK_GUI=OFF -DTAVIK_TESTS=OFF -DTAVIK_PYTHON=ON >/dev/null
+"$root/scripts/setup-tests.sh"
+(cd "$root" && cmake --preset bench -B "$build" -DTAVIK_PYTHON=ON >/dev/null)
 cmake --build "$build" -j 2 --target tavik-convert gen_devlog tavik_python_core
 python=$(sed -n 's/^Python3_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")
 mkdir -p "$data"

@@ -42,7 +42,7 @@ while (($#)); do
     shift
 done
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup-tests.sh"
 (cd "$root" && cmake --preset bench -B "$build" >/dev/null)
 cmake --build "$build" -j "$(nproc)" --target tavik-convert gen_devlog tavik_microbench
 convert_bin=${TAVIK_BENCH_CONVERT:-$build/cli/tavik-convert}

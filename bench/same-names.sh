@@ -24,8 +24,7 @@ while (($#)); do
 done
 
 if [[ -z $convert_bin ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIK_GUI=OFF \
-        -DTAVIK_TESTS=OFF >/dev/null
+    (cd "$root" && cmake --preset bench -B "$build" >/dev/null)
     cmake --build "$build" --target tavik-convert
     convert_bin=$build/cli/tavik-convert
 fi

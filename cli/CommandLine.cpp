@@ -109,3 +109,29 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& re
     }
     return true;
 }
+
+std::vector<char*> PlotCommandArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") {
+            break;
+        }
+        if (argument == "--plot") {
+            std::vector<char*> plot{argv[0], argv[i]};
+            if (i + 1 < argc) {
+                plot.push_back(argv[i + 1]);
+            }
+            for (int k = 1; k < argc; ++k) {
+                if (k != i && k != i + 1) {
+                    plot.push_back(argv[k]);
+                }
+            }
+            return plot;
+        }
+        const OptionSpec* option = argument.starts_with('-') ? FindOption(argument) : nullptr;
+        if (option != nullptr && !option->argument.empty()) {
+            ++i;  // its value, whatever it looks like
+        }
+    }
+    return {};
+}

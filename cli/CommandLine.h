@@ -21,3 +21,8 @@ struct CommandLine {
 // Parses the arguments after the program name. On a usage error returns false with the reason.
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& result,
                       std::string& error);
+
+// The arguments of a picture command in its one form, {program, "--plot", FILE.png, the other
+// arguments in order}, wherever --plot stands among the options; empty when it is not one of
+// them (a value of another option, or a name after "--").
+std::vector<char*> PlotCommandArguments(int argc, char** argv);

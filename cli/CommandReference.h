@@ -56,7 +56,7 @@ const OptionSpec* FindOption(std::string_view name);
 // The description's paragraphs; the first is also the summary under --help's usage line.
 std::span<const std::string_view> DescriptionParagraphs();
 // The exit statuses and the note after them differ with the system's ways of stopping a program:
-// they stand beside the stop handlers (StopSignals.cpp, StopSignalsWin32.cpp).
+// they stand beside the stop handlers (StopSignalsPosix.cpp, StopSignalsWin32.cpp).
 std::span<const ExitStatusSpec> ExitStatuses();
 // One line shown after the exit statuses in --help and as their last paragraph in the manual.
 extern const std::string_view InterruptNote;

@@ -19,7 +19,7 @@ std::string KeptIn(const FileResult& result) {
     std::string text = "the " + records + " records written stay in ";
     for (std::size_t i = 0; i < result.pieces.size(); ++i) {
         text += i == 0 ? "" : i + 1 == result.pieces.size() ? " and " : ", ";
-        text += TableCell(result.pieces[i]);
+        text += TableCell(result.pieces[i].path);
     }
     return text;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/CommandLine.h"
+#include "cli/ExitStatus.h"
 #include "cli/HelpText.h"
 #include "cli/ResultOutput.h"
 #include "convert/OutputNaming.h"
@@ -94,14 +95,14 @@ int RunPlotCommand(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "tavik-convert: --plot takes a picture and a log\n%s",
                      HelpText().c_str());
-        return 2;
+        return ExitUsage;
     }
     const std::string imagePath = argv[2];
     const std::string logPath = argv[3];
     if (SameFile(imagePath, logPath)) {
         std::fprintf(stderr, "tavik-convert: --plot: the picture would replace the log %s\n",
                      TableCell(logPath).c_str());
-        return 2;
+        return ExitUsage;
     }
     // No display is needed: the picture is drawn in memory.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -115,7 +116,7 @@ int RunPlotCommand(int argc, char** argv) {
     if (plot.summary.error) {
         std::fprintf(stderr, "tavik-convert: %s\n",
                      TableCell(FileErrorText(*plot.summary.error)).c_str());
-        return 1;
+        return ExitFailure;
     }
     const int chartCount = static_cast<int>(plot.envelope.Charts().size());
     const int shown = std::min(chartCount, MaxChartsInImage);
@@ -156,7 +157,7 @@ int RunPlotCommand(int argc, char** argv) {
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         std::fputs("tavik-convert: cannot draw the picture: not enough memory\n", stderr);
-        return 1;
+        return ExitFailure;
     }
-    return SavePicture(imagePath, png) ? 0 : 1;
+    return SavePicture(imagePath, png) ? ExitSuccess : ExitFailure;
 }

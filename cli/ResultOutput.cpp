@@ -133,11 +133,11 @@ std::string ResultTableLine(const FileResult& result) {
     cells[SourceNameColumn] = TableCell(cells[SourceNameColumn]);
     cells[DestinationColumn] = TableCell(cells[DestinationColumn]);
     // A per-kind conversion has an output per kind: the row names them all.
-    if (!result.pieceKinds.empty()) {
+    if (!result.pieces.empty() && !result.pieces.front().kind.empty()) {
         std::string& outputs = cells[DestinationColumn];
         outputs.clear();
-        for (std::size_t i = 0; i < result.pieces.size(); ++i) {
-            outputs += (i ? " " : "") + result.pieceKinds[i] + ":" + TableCell(result.pieces[i]);
+        for (const OutputPiece& piece : result.pieces) {
+            outputs += (outputs.empty() ? "" : " ") + piece.kind + ":" + TableCell(piece.path);
         }
     }
     return JoinedByTabs(cells);
@@ -150,15 +150,17 @@ std::string ResultJsonLine(const FileResult& result) {
     const bool counts = result.status != ResultStatus::Error;
     std::string line = "{\"source\":" + JsonString(result.sourcePath);
     // The last output made: a name chosen for an output whose creation failed names no file.
-    line += ",\"destination\":" + JsonString(result.pieces.empty() ? "" : result.pieces.back());
+    line +=
+        ",\"destination\":" + JsonString(result.pieces.empty() ? "" : result.pieces.back().path);
     line += ",\"pieces\":[";
     for (std::size_t i = 0; i < result.pieces.size(); ++i) {
         line += i ? "," : "";
-        if (result.pieceKinds.empty()) {
-            line += JsonString(result.pieces[i]);
+        const OutputPiece& piece = result.pieces[i];
+        if (piece.kind.empty()) {
+            line += JsonString(piece.path);
         } else {
-            line += "{\"path\":" + JsonString(result.pieces[i]) +
-                    ",\"kind\":" + JsonString(result.pieceKinds[i]) + "}";
+            line +=
+                "{\"path\":" + JsonString(piece.path) + ",\"kind\":" + JsonString(piece.kind) + "}";
         }
     }
     line += "],\"status\":" + JsonString(StatusName(result.status));

@@ -10,6 +10,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConsoleEvents.h"
 #include "cli/Entry.h"
+#include "cli/ExitStatus.h"
 #include "cli/HelpText.h"
 #include "cli/PlotCommand.h"
 #include "cli/ResultOutput.h"
@@ -36,22 +37,22 @@ bool StdoutWritten(int errorCode = 0) {
 int RunCommand(int argc, char** argv) {
     OpenClosedStandardDescriptors();
     IgnoreFileSizeSignal();
-    if (argc > 1 && std::strcmp(argv[1], "--plot") == 0) {
-        return RunPlotCommand(argc, argv);
+    if (std::vector<char*> plot = PlotCommandArguments(argc, argv); !plot.empty()) {
+        return RunPlotCommand(static_cast<int>(plot.size()), plot.data());
     }
     CommandLine options;
     std::string error;
     if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
         std::fprintf(stderr, "tavik-convert: %s\n%s", error.c_str(), HelpText().c_str());
-        return 2;
+        return ExitUsage;
     }
     if (options.help) {
         std::fputs(HelpText().c_str(), stdout);
-        return StdoutWritten() ? 0 : 1;
+        return StdoutWritten() ? ExitSuccess : ExitFailure;
     }
     if (options.version) {
         std::printf("tavik-convert %s\n", TAVIK_VERSION);
-        return StdoutWritten() ? 0 : 1;
+        return StdoutWritten() ? ExitSuccess : ExitFailure;
     }
     if (!options.outputFolder.empty()) {
         std::error_code failure;
@@ -66,7 +67,7 @@ int RunCommand(int argc, char** argv) {
                         : std::make_error_code(std::errc::not_a_directory).message();
             std::fprintf(stderr, "tavik-convert: cannot create the output folder %s: %s\n",
                          options.outputFolder.c_str(), reason.c_str());
-            return 1;
+            return ExitFailure;
         }
     }
 
@@ -90,12 +91,12 @@ int RunCommand(int argc, char** argv) {
     const bool written = StdoutWritten(events.OutputErrorCode());
     // As shells expect of a stopped program; a script's `&&` must not take it for success.
     if (const int signalNumber = StopSignal()) {
-        return 128 + signalNumber;
+        return ExitSignalBase + signalNumber;
     }
     if (!written) {
-        return 1;
+        return ExitFailure;
     }
-    return events.AnyFileFailed() ? 1 : 0;
+    return events.AnyFileFailed() ? ExitFailure : ExitSuccess;
 }
 
 }  // namespace
@@ -111,5 +112,5 @@ int RunTavikConvert(int argc, char** argv) {
         std::fprintf(stderr, "tavik-convert: cannot start a thread: %s\n",
                      failure.code().message().c_str());
     }
-    return 1;
+    return ExitFailure;
 }

@@ -7,6 +7,65 @@
 #
 # A Qt library above the core (the plot's painter, the plot window) says QT: its files may then
 # include Qt, and it stays out of the core's sources.
+#
+# A front end made otherwise (the command line, the Python module, the windows) gets the same
+# check on its existing target, once its link line is complete:
+#
+#   tavik_check_includes(TARGET tavik_app FOLDER app)
+#
+# Qt is allowed where the target links it, itself or through a Qt library of its link line.
+# SYSTEM lets every file of the target include the operating system's headers (a front end of one
+# platform); without it only files named *Posix.cpp or *Win32.cpp may.
+
+# Checks the includes of TARGET's files in FOLDER (its sources and the folder's headers) against
+# what TARGET links: its own folder and the folders of the libraries on its link line, with theirs.
+# Records the result, so that a target linking this one may include it in turn.
+function(tavik_check_includes)
+    cmake_parse_arguments(CHECK "QT;SYSTEM" "TARGET;FOLDER" "" ${ARGN})
+
+    set(allowed ${CHECK_FOLDER})
+    set(qt ${CHECK_QT})
+    get_target_property(links ${CHECK_TARGET} LINK_LIBRARIES)
+    foreach(dependency IN LISTS links)
+        get_property(folders GLOBAL PROPERTY TAVIK_LAYER_ALLOWED_${dependency})
+        list(APPEND allowed ${folders})
+        get_property(linksQt GLOBAL PROPERTY TAVIK_LAYER_QT_${dependency})
+        if(linksQt OR dependency MATCHES "^Qt6::")
+            set(qt ON)
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES allowed)
+    set_property(GLOBAL PROPERTY TAVIK_LAYER_ALLOWED_${CHECK_TARGET} ${allowed})
+    set_property(GLOBAL PROPERTY TAVIK_LAYER_QT_${CHECK_TARGET} ${qt})
+
+    # The target's own sources only (a folder may hold several targets, each with its own links),
+    # and every header of the folder.
+    get_target_property(sources ${CHECK_TARGET} SOURCES)
+    set(files "")
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.(cpp|h)$")
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+            list(APPEND files ${source})
+        endif()
+    endforeach()
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(APPEND files ${headers})
+    list(REMOVE_DUPLICATES files)
+
+    # Checked whenever one of the files changes, before the target is compiled.
+    list(JOIN files "|" joined_files)
+    list(JOIN allowed "|" joined_allowed)
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${CHECK_TARGET}.includes-checked)
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DLAYER=${CHECK_FOLDER} "-DFILES=${joined_files}"
+                "-DALLOWED=${joined_allowed}" -DQT=${qt} -DSYSTEM=${CHECK_SYSTEM}
+                -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
+        DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
+        COMMENT "Checking the includes of ${CHECK_TARGET} in ${CHECK_FOLDER}/"
+        VERBATIM)
+    add_custom_target(${CHECK_TARGET}_includes DEPENDS ${stamp})
+    add_dependencies(${CHECK_TARGET} ${CHECK_TARGET}_includes)
+endfunction()
 
 function(tavik_layer)
     cmake_parse_arguments(LAYER "QT" "NAME;FOLDER" "SOURCES;DEPENDS" ${ARGN})
@@ -15,32 +74,10 @@ function(tavik_layer)
     target_include_directories(${LAYER_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${LAYER_NAME} PUBLIC ${LAYER_DEPENDS})
 
-    # The folders this layer may look into: its own and, through its dependencies, theirs.
-    set(allowed ${LAYER_FOLDER})
-    foreach(dependency IN LISTS LAYER_DEPENDS)
-        get_property(folders GLOBAL PROPERTY TAVIK_LAYER_ALLOWED_${dependency})
-        list(APPEND allowed ${folders})
-    endforeach()
-    list(REMOVE_DUPLICATES allowed)
-    set_property(GLOBAL PROPERTY TAVIK_LAYER_ALLOWED_${LAYER_NAME} ${allowed})
-
-    # Checked whenever one of the layer's files changes, before the layer is compiled.
-    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    list(JOIN files "|" joined_files)
-    list(JOIN allowed "|" joined_allowed)
-    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${LAYER_NAME}.includes-checked)
-    add_custom_command(OUTPUT ${stamp}
-        COMMAND ${CMAKE_COMMAND} -DLAYER=${LAYER_FOLDER} "-DFILES=${joined_files}"
-                "-DALLOWED=${joined_allowed}" -DQT=${LAYER_QT} -DSTAMP=${stamp}
-                -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
-        DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
-        COMMENT "Checking the includes of ${LAYER_FOLDER}/"
-        VERBATIM)
-    add_custom_target(${LAYER_NAME}_includes DEPENDS ${stamp})
-    add_dependencies(${LAYER_NAME} ${LAYER_NAME}_includes)
-
-    if(NOT LAYER_QT)
+    if(LAYER_QT)
+        tavik_check_includes(TARGET ${LAYER_NAME} FOLDER ${LAYER_FOLDER} QT)
+    else()
+        tavik_check_includes(TARGET ${LAYER_NAME} FOLDER ${LAYER_FOLDER})
         get_property(sources GLOBAL PROPERTY TAVIK_CORE_SOURCES)
         list(APPEND sources ${LAYER_SOURCES})
         set_property(GLOBAL PROPERTY TAVIK_CORE_SOURCES ${sources})

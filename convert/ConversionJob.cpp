@@ -7,14 +7,10 @@
 #include <utility>
 
 #include "convert/OutputNaming.h"
-#include "convert/OutputPieces.h"
-#include "convert/PerKindOutputs.h"
+#include "convert/OutputPlan.h"
 #include "convert/TokenizingReader.h"
 #include "fileio/InputFile.h"
 #include "fileio/PathOps.h"
-#include "formats/CsvWriter.h"
-#include "formats/PerKindWriter.h"
-#include "formats/VantrelWriter.h"
 
 namespace {
 
@@ -34,14 +30,16 @@ int PercentRead(std::uint64_t bytesRead, std::uint64_t fileLength) {
 
 // Everything one source needs, made once per run and reused for every file.
 struct FileWork {
-    explicit FileWork(JobEvents& events) : outputs(events), kindOutputs(events) {}
+    FileWork(const ConversionRequest& request, JobEvents& events)
+        : plan(PlanOutputs(request, events)), writer(*plan.writer), outputs(*plan.outputs) {}
 
     InputFile input;
-    OutputPieces outputs;
-    PerKindOutputs kindOutputs;  // instead of outputs, for a per-kind conversion
+    OutputPlan plan;
+    RecordWriter& writer;
+    Outputs& outputs;
     TokenizingReader reader;
     FileResult result;
-    std::int32_t carried = 0;
+    DecodeTotals totals;  // as the last chunk left them
 };
 
 class JobRun {
@@ -63,33 +61,24 @@ class JobRun {
     FileEnd Convert(int fileIndex, const std::string& source);
     // Reads and converts the whole source; the failure of a read or an output if any.
     std::optional<FileError> ConvertChunks(int fileIndex);
-    bool WriteChunk(std::span<const SampleRecord> records);
     FileEnd ReportError(int fileIndex, FileError error);
     // The file ends as stopped by the user, with what was written so far.
     FileEnd ReportCancelled(int fileIndex);
-    const FileError* OutputFailure() const;
-    bool OutputFailed();
+    const FileError* OutputFailure() const { return work_->outputs.Failure(); }
     void NoteOutputs(FileResult& result) const;
 
     const ConversionRequest& request_;
     JobEvents& events_;
     RunFlags& flags_;
     std::optional<std::string> chosenFolder_;
-    std::optional<CsvWriter> csv_;
-    std::optional<PerKindWriter> perKind_;
     std::unique_ptr<FileWork> work_;
 };
 
 void JobRun::Prepare() {
-    if (request_.perKind) {
-        perKind_.emplace(request_.format == OutputFormat::Csv, request_.csv);
-    } else if (request_.format == OutputFormat::Csv) {
-        csv_.emplace(request_.csv);
-    }
     if (request_.outputFolder) {
         chosenFolder_ = WithTrailingSeparator(*request_.outputFolder);
     }
-    work_ = std::make_unique<FileWork>(events_);
+    work_ = std::make_unique<FileWork>(request_, events_);
 }
 
 void JobRun::Run() {
@@ -153,18 +142,13 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, const std::string& source) {
     FileResult& result = work.result;
     result = FileResult{};
     result.sourcePath = source;
-    work.carried = 0;
+    work.totals = DecodeTotals{};
 
     const std::string folder = OutputFolderFor(result.sourcePath, chosenFolder_.has_value(),
                                                chosenFolder_.value_or(std::string()));
-    const std::string_view extension = request_.format == OutputFormat::Vantrel ? "dat" : "csv";
-    // Per kind, the outputs are named and made as their kinds come: none is known yet.
-    std::string firstPath;
-    if (perKind_) {
-        work.kindOutputs.Begin(fileIndex, result.sourcePath, folder, extension);
-    } else {
-        firstPath = work.outputs.Begin(fileIndex, result.sourcePath, folder, extension);
-    }
+    // Empty where the outputs are named and made only as their records come.
+    const std::string firstPath =
+        work.outputs.Begin(fileIndex, result.sourcePath, folder, work.writer.Extension());
     if (!Closing()) {
         events_.FileStarted(fileIndex, result.sourcePath, firstPath);
     }
@@ -181,24 +165,20 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, const std::string& source) {
     if (const int code = work.reader.Prepare()) {
         return ReportError(fileIndex, FileError{FileError::Operation::Read, code, source});
     }
-    if (!perKind_ && !work.outputs.CreateCurrent()) {
-        return ReportError(fileIndex, *work.outputs.Failure());
+    if (!work.outputs.Open()) {
+        return ReportError(fileIndex, *OutputFailure());
     }
     if (!Closing()) {
         events_.Progress(fileIndex, 0);
     }
-    if (csv_) {
-        csv_->StartFile();
-    }
-    if (perKind_) {
-        perKind_->StartFile();
-    }
+    work.writer.StartFile();
 
     if (std::optional<FileError> failure = ConvertChunks(fileIndex)) {
         return ReportError(fileIndex, std::move(*failure));
     }
+    work.writer.FinishFile();
     work.input.Close();
-    if (perKind_ ? !work.kindOutputs.CloseAll() : !work.outputs.File().Close()) {
+    if (!work.outputs.CloseAll()) {
         return ReportError(fileIndex, *OutputFailure());
     }
 
@@ -208,15 +188,7 @@ JobRun::FileEnd JobRun::Convert(int fileIndex, const std::string& source) {
     if (flags_.m_bAbort) {
         return ReportCancelled(fileIndex);
     }
-    if (result.records == 0) {
-        result.status = ResultStatus::NothingConverted;
-    } else if (result.skippedRecords != 0 || result.skippedBytes != 0) {
-        result.status = ResultStatus::ConvertedWithSkips;
-    } else {
-        result.status = ResultStatus::Converted;
-    }
-    // Bytes still carried at the end were never decoded: shown as skipped, not deciding the status.
-    result.skippedBytes += static_cast<std::uint64_t>(work.carried);
+    result.status = StatusOf(work.totals, false);
     NoteOutputs(result);
     events_.FileFinished(fileIndex, result);
     return FileEnd::Reported;
@@ -239,12 +211,14 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         if (chunk == nullptr) {
             return *work.reader.ReadError();
         }
-        work.carried = chunk->carried;
-        result.skippedRecords = chunk->skippedRecords;
-        result.skippedBytes = chunk->skippedBytes;
-        result.valuesCut = chunk->valuesCut;
+        // A status is given only where every chunk's records were written: the totals' records
+        // are then those written.
+        work.totals = chunk->Totals();
+        result.skippedRecords = work.totals.skippedRecords;
+        result.skippedBytes = work.totals.skippedBytes;
+        result.valuesCut = work.totals.valuesCut;
         // A failed write is kept by the file: looked at once per chunk, not once per line.
-        if (!WriteChunk(chunk->records) || OutputFailed()) {
+        if (!work.writer.WriteChunk(work.outputs, chunk->records) || work.outputs.PollFailed()) {
             return *OutputFailure();
         }
         result.records += chunk->records.size();
@@ -253,8 +227,7 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         // A slow source (a FIFO, a serial device) has paused: what it sent goes to the disk now,
         // and a stop is seen though no byte comes.
         const bool sourceWaits = work.reader.SourceWaits();
-        if (sourceWaits &&
-            !(perKind_ ? work.kindOutputs.FlushAll() : work.outputs.File().Flush())) {
+        if (sourceWaits && !work.outputs.FlushAll()) {
             return *OutputFailure();
         }
 
@@ -286,24 +259,12 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
     }
 }
 
-bool JobRun::WriteChunk(std::span<const SampleRecord> records) {
-    if (perKind_) {
-        return perKind_->WriteRecords(work_->kindOutputs, records);
-    }
-    if (csv_) {
-        return csv_->WriteRecords(work_->outputs, records);
-    }
-    VantrelWriter::WriteRecords(work_->outputs, records, work_->result.records);
-    return true;
-}
-
 JobRun::FileEnd JobRun::ReportCancelled(int fileIndex) {
     if (Closing()) {
         return FileEnd::Closing;
     }
     FileResult& result = work_->result;
-    result.status = ResultStatus::Cancelled;
-    result.skippedBytes += static_cast<std::uint64_t>(work_->carried);
+    result.status = StatusOf(work_->totals, true);
     NoteOutputs(result);
     events_.FileFinished(fileIndex, result);
     return FileEnd::Reported;
@@ -312,7 +273,6 @@ JobRun::FileEnd JobRun::ReportCancelled(int fileIndex) {
 JobRun::FileEnd JobRun::ReportError(int fileIndex, FileError error) {
     FileResult& result = work_->result;
     result.status = ResultStatus::Error;
-    result.skippedBytes += static_cast<std::uint64_t>(work_->carried);
     NoteOutputs(result);
     result.error = std::move(error);
     if (!Closing()) {
@@ -321,32 +281,13 @@ JobRun::FileEnd JobRun::ReportError(int fileIndex, FileError error) {
     // Closed only after the front end has heard of it, as the user may want to look at them
     // meanwhile.
     work_->input.Close();
-    if (perKind_) {
-        work_->kindOutputs.CloseAllQuietly();
-    } else {
-        work_->outputs.File().CloseQuietly();
-    }
+    work_->outputs.CloseAllQuietly();
     return Closing() ? FileEnd::Closing : FileEnd::Reported;
 }
 
-// Per kind, one output is looked at per chunk: there may be hundreds.
-bool JobRun::OutputFailed() {
-    return perKind_ ? work_->kindOutputs.PollFailed() : work_->outputs.File().Failed();
-}
-
-const FileError* JobRun::OutputFailure() const {
-    return perKind_ ? work_->kindOutputs.Failure() : work_->outputs.Failure();
-}
-
 void JobRun::NoteOutputs(FileResult& result) const {
-    if (perKind_) {
-        result.destination = work_->kindOutputs.LastPath();
-        result.pieces = work_->kindOutputs.Pieces();
-        result.pieceKinds = work_->kindOutputs.PieceKinds();
-    } else {
-        result.destination = work_->outputs.Path();
-        result.pieces = work_->outputs.Pieces();
-    }
+    result.destination = work_->outputs.LastPath();
+    result.pieces = work_->outputs.Pieces();
 }
 
 }  // namespace

@@ -15,6 +15,13 @@ struct ShrunkSource {
     std::uint64_t bytesRead = 0;
 };
 
+// An output file made for a source.
+struct OutputPiece {
+    std::string path;
+    std::string kind;  // a per-kind output's kind ("sens", "adin", ...); empty otherwise
+    bool operator==(const OutputPiece&) const = default;
+};
+
 // How one source ended, as the job reports it when the file is done.
 struct FileResult {
     std::string sourcePath;  // as the source queue gave it
@@ -27,10 +34,8 @@ struct FileResult {
     // Text fields whose numbers the records, and so the outputs, hold only the low bits of.
     std::uint64_t valuesCut = 0;
     std::string destination;  // the last output path chosen (shown even when its creation failed)
-    std::vector<std::string> pieces;  // every output created, in order
-    // For a per-kind conversion, the kind of each piece ("sens", "adin", ...); otherwise empty.
-    std::vector<std::string> pieceKinds;
-    std::optional<FileError> error;  // set exactly when status is Error
+    std::vector<OutputPiece> pieces;  // every output created, in order
+    std::optional<FileError> error;   // set exactly when status is Error
     // Set for a source read to its end that had shrunk meanwhile; the status is chosen as for
     // any other, the front end warns.
     std::optional<ShrunkSource> shrunk;

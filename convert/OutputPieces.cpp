@@ -1,5 +1,7 @@
 #include "convert/OutputPieces.h"
 
+#include <utility>
+
 #include "convert/OutputNaming.h"
 
 namespace {
@@ -11,16 +13,20 @@ constexpr int MaxNameRaces = 1000;
 }  // namespace
 
 // The base keeps only a reference to file_, which is made before any use.
-OutputPieces::OutputPieces(JobEvents& events) : OutputSink(file_), events_(events) {}
+OutputPieces::OutputPieces(JobEvents& events)
+    : OutputSink(file_), events_(events), numbers_(ownNumbers_) {}
 
-const std::string& OutputPieces::Begin(int fileIndex, const std::string& sourcePath,
-                                       std::string folder, std::string_view extension) {
+OutputPieces::OutputPieces(JobEvents& events, NextNumbers& numbers, std::string kind)
+    : OutputSink(file_), events_(events), numbers_(numbers), kind_(std::move(kind)) {}
+
+std::string OutputPieces::Begin(int fileIndex, const std::string& sourcePath, std::string folder,
+                                std::string_view extension) {
     fileIndex_ = fileIndex;
     sourcePath_ = sourcePath;
     folder_ = std::move(folder);
     extension_ = extension;
     // Names below it were taken when this run last looked; a name freed since stays unused.
-    nextNumber_ = &nextNumbers_[PlainOutputPath(sourcePath_, folder_, extension_)];
+    nextNumber_ = &numbers_[PlainOutputPath(sourcePath_, folder_, extension_)];
     pathNumber_ = *nextNumber_;
     pieces_.clear();
     createError_.reset();
@@ -33,7 +39,7 @@ bool OutputPieces::CreateCurrent() {
     for (int race = 0;; ++race) {
         if (file_.Create(path_, error)) {
             *nextNumber_ = pathNumber_ + 1;
-            pieces_.push_back(path_);
+            pieces_.push_back(OutputPiece{path_, kind_});
             if (!Closing()) {
                 events_.OutputCreated(fileIndex_, path_);
             }

@@ -3,9 +3,10 @@
 #include <utility>
 
 #include "fileio/PathOps.h"
+#include "formats/KindTables.h"
 
-void PerKindOutputs::Begin(int fileIndex, const std::string& sourcePath, std::string folder,
-                           std::string_view extension) {
+std::string PerKindOutputs::Begin(int fileIndex, const std::string& sourcePath, std::string folder,
+                                  std::string_view extension) {
     CloseAllQuietly();
     outputs_.clear();
     fileIndex_ = fileIndex;
@@ -16,7 +17,7 @@ void PerKindOutputs::Begin(int fileIndex, const std::string& sourcePath, std::st
     polled_ = 0;
     lastPath_.clear();
     pieces_.clear();
-    pieceKinds_.clear();
+    return {};
 }
 
 OutputSink* PerKindOutputs::SinkFor(int table, int channel) {
@@ -26,18 +27,18 @@ OutputSink* PerKindOutputs::SinkFor(int table, int channel) {
     if (channel != NoChannel) {
         name.append("_").append(std::to_string(channel));
     }
-    Output& output = *outputs_.emplace_back(std::make_unique<Output>(*this, kind));
+    OutputPieces& output = outputs_.emplace_back(std::make_unique<Output>(*this, kind))->pieces;
     // The naming rules take a source's name and drop its extension: give it one to drop, so
     // that a dot in the stem stays.
-    lastPath_ = output.pieces.Begin(fileIndex_, name + ".log", folder_, extension_);
+    lastPath_ = output.Begin(fileIndex_, name + ".log", folder_, extension_);
     if (!events_.Flags().m_bClosing.load()) {
         events_.DestinationChosen(fileIndex_, lastPath_);
     }
-    if (!output.pieces.CreateCurrent()) {
-        createFailure_ = output.pieces.Failure();
+    if (!output.CreateCurrent()) {
+        createFailure_ = output.Failure();
         return nullptr;
     }
-    return &output.pieces;
+    return &output;
 }
 
 void PerKindOutputs::KindEvents::DestinationChosen(int fileIndex, const std::string& path) {
@@ -46,8 +47,7 @@ void PerKindOutputs::KindEvents::DestinationChosen(int fileIndex, const std::str
 }
 
 void PerKindOutputs::KindEvents::OutputCreated(int fileIndex, const std::string& path) {
-    owner_.pieces_.push_back(path);
-    owner_.pieceKinds_.push_back(kind_);
+    owner_.pieces_.push_back(OutputPiece{path, kind_});
     owner_.events_.OutputCreated(fileIndex, path);
 }
 
@@ -77,7 +77,7 @@ bool PerKindOutputs::PollFailed() {
 bool PerKindOutputs::FlushAll() {
     bool flushed = true;
     for (const auto& output : outputs_) {
-        if (!output->pieces.File().Flush()) {
+        if (!output->pieces.FlushAll()) {
             flushed = false;
         }
     }
@@ -88,7 +88,7 @@ bool PerKindOutputs::CloseAll() {
     bool closed = true;
     for (const auto& output : outputs_) {
         // A file closed already still tells of a failure it kept.
-        if (!output->pieces.File().Close()) {
+        if (!output->pieces.CloseAll()) {
             closed = false;
         }
     }
@@ -97,6 +97,6 @@ bool PerKindOutputs::CloseAll() {
 
 void PerKindOutputs::CloseAllQuietly() noexcept {
     for (const auto& output : outputs_) {
-        output->pieces.File().CloseQuietly();
+        output->pieces.CloseAllQuietly();
     }
 }

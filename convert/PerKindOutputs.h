@@ -3,49 +3,42 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/JobEvents.h"
 #include "convert/OutputPieces.h"
+#include "convert/Outputs.h"
 #include "fileio/FileError.h"
-#include "formats/PerKindWriter.h"
 
-// The outputs of the source in hand in a per-kind conversion: one for each kind that occurs,
-// made when its first record comes and named by the usual rules from <stem>_<kind> (never an
-// existing file; pieces numbered on), and <stem>_<kind>_<channel> where the writer splits a
-// kind by channel. Tells the front end each name chosen and each file created, as the job's
-// single output does.
-class PerKindOutputs : public KindSinks {
+// One output for each kind that occurs in the source in hand, made when its first record comes
+// and named by the usual rules from <stem>_<kind> (never an existing file; pieces numbered on),
+// and <stem>_<kind>_<channel> where the writer splits a kind by channel. The numbers taken are
+// shared by every kind and remembered from source to source, as for a single output.
+class PerKindOutputs : public Outputs {
   public:
     explicit PerKindOutputs(JobEvents& events) : events_(events) {}
 
-    // A new source: no output yet.
-    void Begin(int fileIndex, const std::string& sourcePath, std::string folder,
-               std::string_view extension);
+    // A new source: no output yet, so no name to give.
+    std::string Begin(int fileIndex, const std::string& sourcePath, std::string folder,
+                      std::string_view extension) override;
+    bool Open() override { return true; }
     OutputSink* SinkFor(int table, int channel) override;
 
-    // The first failure: an output that could not be created, or a file's failed write or
-    // close; nullptr when there was none.
-    const FileError* Failure() const;
-    // Whether a failure has been seen, looking at one output per call in turn: cheap enough
-    // for every chunk however many outputs there are, and a failure shows within as many calls
-    // as there are outputs (CloseAll finds any left).
-    bool PollFailed();
-    // Writes what every output holds, so that a reader of the files sees it; false when that
-    // fails (Failure() tells which).
-    bool FlushAll();
-    // Closes every output; false when a close failed (Failure() tells which).
-    bool CloseAll();
-    void CloseAllQuietly() noexcept;
+    // Looks at one output per call in turn: cheap enough for every chunk however many outputs
+    // there are, and a failure shows within as many calls as there are outputs.
+    bool PollFailed() override;
+    bool FlushAll() override;
+    bool CloseAll() override;
+    void CloseAllQuietly() noexcept override;
 
-    // The last output chosen, empty before the first.
-    const std::string& LastPath() const { return lastPath_; }
-    // Every output created for the source, in order, and the kind of each.
-    const std::vector<std::string>& Pieces() const { return pieces_; }
-    const std::vector<std::string>& PieceKinds() const { return pieceKinds_; }
+    const FileError* Failure() const override;
+    const std::string& LastPath() const override { return lastPath_; }
+    const std::vector<OutputPiece>& Pieces() const override { return pieces_; }
 
   private:
-    // Passes every event on and notes each output created under its kind.
+    // Passes every event on and notes each output created under its kind, in the order of all
+    // kinds.
     class KindEvents : public JobEvents {
       public:
         KindEvents(PerKindOutputs& owner, std::string kind)
@@ -60,13 +53,14 @@ class PerKindOutputs : public KindSinks {
         std::string kind_;
     };
     struct Output {
-        Output(PerKindOutputs& owner, std::string kind)
-            : events(owner, std::move(kind)), pieces(events) {}
+        Output(PerKindOutputs& owner, const std::string& kind)
+            : events(owner, kind), pieces(events, owner.numbers_, kind) {}
         KindEvents events;
         OutputPieces pieces;
     };
 
     JobEvents& events_;
+    NextNumbers numbers_;
     int fileIndex_ = 0;
     std::string stem_;
     std::string folder_;
@@ -75,6 +69,5 @@ class PerKindOutputs : public KindSinks {
     const FileError* createFailure_ = nullptr;
     std::size_t polled_ = 0;
     std::string lastPath_;
-    std::vector<std::string> pieces_;
-    std::vector<std::string> pieceKinds_;
+    std::vector<OutputPiece> pieces_;
 };

@@ -17,3 +17,16 @@ std::string_view StatusName(ResultStatus status) {
     }
     return {};
 }
+
+ResultStatus StatusOf(const DecodeTotals& totals, bool stopped) {
+    if (stopped) {
+        return ResultStatus::Cancelled;
+    }
+    if (totals.records == 0) {
+        return ResultStatus::NothingConverted;
+    }
+    if (totals.skippedRecords != 0 || totals.skippedBytes != totals.tailBytes) {
+        return ResultStatus::ConvertedWithSkips;
+    }
+    return ResultStatus::Converted;
+}

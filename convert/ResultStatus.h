@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "devlog/DecodeTotals.h"
+
 // The outcome of one file; the numbers order the statuses (3 and up carry counts).
 enum class ResultStatus {
     Converting = 1,
@@ -14,3 +16,8 @@ enum class ResultStatus {
 
 // The English name for machine-readable output ("ConvertedWithSkips", ...); not a user text.
 std::string_view StatusName(ResultStatus status);
+
+// The status of a log read to totals, or stopped before its end: the one rule of the job, the
+// plot and the Python module. A tail still undecoded at the end shows in the skipped bytes but
+// makes no skip.
+ResultStatus StatusOf(const DecodeTotals& totals, bool stopped);

@@ -137,5 +137,6 @@ DecodedChunk TokenizingReader::NothingNew() const {
     chunk.carried = decoder_.Carried();
     chunk.skippedRecords = decoder_.SkippedRecords();
     chunk.skippedBytes = decoder_.SkippedBytes();
+    chunk.recordsSoFar = decoder_.Records();
     return chunk;
 }

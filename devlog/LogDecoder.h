@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 
+#include "devlog/DecodeTotals.h"
 #include "devlog/LogTokenizer.h"
 #include "devlog/SampleRecord.h"
 
@@ -18,7 +19,15 @@ struct DecodedChunk {
     std::int32_t carried = 0;     // bytes left for the next window
     std::uint32_t skippedRecords = 0;  // the stream's counters after the step
     std::uint64_t skippedBytes = 0;
-    bool last = false;  // the stream is done: no step follows
+    std::uint64_t recordsSoFar = 0;  // the stream's records up to and with this step's
+    bool last = false;               // the stream is done: no step follows
+
+    // The stream's totals as they stand after the step, the carried bytes counted in: the
+    // final totals where the stream stops here.
+    DecodeTotals Totals() const {
+        return {recordsSoFar, skippedRecords, skippedBytes + static_cast<std::uint64_t>(carried),
+                static_cast<std::uint64_t>(carried), valuesCut};
+    }
 };
 
 // The one chunk loop of a device log: windows of ReadBufferSize bytes, each the bytes the last
@@ -41,6 +50,7 @@ class LogDecoder {
         length_ = 0;
         skippedRecords_ = 0;
         skippedBytes_ = 0;
+        recordCount_ = 0;
         done_ = false;
         notes_.valuesCut = 0;
         notes_.bufferOffset = 0;
@@ -63,6 +73,8 @@ class LogDecoder {
         chunk.valuesCut = notes_.valuesCut;
         carried_ = given - chunk.consumed;
         chunk.records = out.first(static_cast<std::size_t>(count));
+        recordCount_ += static_cast<std::uint64_t>(count);
+        chunk.recordsSoFar = recordCount_;
         chunk.carried = carried_;
         chunk.skippedRecords = skippedRecords_;
         chunk.skippedBytes = skippedBytes_;
@@ -112,6 +124,12 @@ class LogDecoder {
     std::int32_t Carried() const { return carried_; }
     std::uint32_t SkippedRecords() const { return skippedRecords_; }
     std::uint64_t SkippedBytes() const { return skippedBytes_; }
+    std::uint64_t Records() const { return recordCount_; }
+    // The totals so far, the carried bytes counted in: the final ones once the stream stopped.
+    DecodeTotals Totals() const {
+        return {recordCount_, skippedRecords_, skippedBytes_ + static_cast<std::uint64_t>(carried_),
+                static_cast<std::uint64_t>(carried_), notes_.valuesCut};
+    }
     std::uint64_t ValuesCut() const { return notes_.valuesCut; }
     // The end-of-stream rule has been met: no step follows.
     bool Done() const { return done_; }
@@ -133,6 +151,7 @@ class LogDecoder {
     std::int32_t length_ = 0;  // own window: carried plus new bytes
     std::uint32_t skippedRecords_ = 0;
     std::uint64_t skippedBytes_ = 0;
+    std::uint64_t recordCount_ = 0;
     bool done_ = false;
     TokenizeNotes notes_;
     std::array<std::uint8_t, WindowSize + TokenizePadding> window_{};

@@ -52,6 +52,11 @@ char* FormatCsvLine(const SampleRecord& record, CsvTimeStyle timeStyle, char* li
     return WriteLineEnd(out);
 }
 
+bool CsvWriter::WriteChunk(OutputSinks& sinks, std::span<const SampleRecord> records) {
+    OutputSink* const sink = sinks.SinkFor(AllKinds, NoChannel);
+    return sink != nullptr && WriteRecords(*sink, records);
+}
+
 bool CsvWriter::WriteRecords(OutputSink& sink, std::span<const SampleRecord> records) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const SampleRecord& record = records[i];

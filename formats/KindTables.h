@@ -18,6 +18,8 @@ struct KindTable {
     bool hasChannel;
     int valueCount;
     std::array<std::string_view, MaxValueCount> valueNames;  // the first valueCount are used
+    // The same values as a Vantrel header declares them (and the plot names its series).
+    std::array<std::string_view, MaxValueCount> variableNames;
 };
 
 inline constexpr int KindTableCount = 8;
@@ -28,18 +30,24 @@ inline constexpr std::string_view ChannelColumnName = "channel";
 
 // In text kind order, Sens to Temp.
 inline constexpr std::array<KindTable, KindTableCount> KindTables = {{
-    {"sens", RecordKind::Sens, false, 3, {"ax", "ay", "az"}},
-    {"gys", RecordKind::Gys, false, 3, {"gx", "gy", "gz"}},
-    {"ags", RecordKind::Ags, false, 6, {"ax", "ay", "az", "gx", "gy", "gz"}},
-    {"mcts", RecordKind::Mcts, false, 3, {"mx", "my", "mz"}},
+    {"sens", RecordKind::Sens, false, 3, {"ax", "ay", "az"}, {"ax", "ay", "az"}},
+    {"gys", RecordKind::Gys, false, 3, {"gx", "gy", "gz"}, {"gx", "gy", "gz"}},
+    {"ags",
+     RecordKind::Ags,
+     false,
+     6,
+     {"ax", "ay", "az", "gx", "gy", "gz"},
+     {"ax", "ay", "az", "gx", "gy", "gz"}},
+    {"mcts", RecordKind::Mcts, false, 3, {"mx", "my", "mz"}, {"mx", "my", "mz"}},
     {"agmcts",
      RecordKind::Agmcts,
      false,
      9,
+     {"ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz"},
      {"ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz"}},
-    {"adin", RecordKind::Adin, true, 1, {"ad"}},
-    {"rdio", RecordKind::Rdio, true, 1, {"di"}},
-    {"temp", RecordKind::Temp, false, 1, {"temp"}},
+    {"adin", RecordKind::Adin, true, 1, {"ad"}, {"AD"}},
+    {"rdio", RecordKind::Rdio, true, 1, {"di"}, {"DI"}},
+    {"temp", RecordKind::Temp, false, 1, {"temp"}, {"TEMP"}},
 }};
 
 // The index into KindTables of a sample kind's table; -1 for a reply or None.

@@ -42,41 +42,22 @@ char* FormatKindCsvLine(const SampleRecord& record, const KindTable& table, CsvT
     return WriteLineEnd(out);
 }
 
-void PerKindWriter::StartFile() {
-    outputs_ = {};
+void PerKindCsvWriter::WriteHeader(OutputSink& sink, const KindTable& table) {
+    sink.Write(CsvHeaderLine(table, options_.timeStyle));
 }
 
-void PerKindWriter::WriteHeader(Output& output, int table) {
-    const KindTable& columns = KindTables[static_cast<std::size_t>(table)];
-    if (csv_) {
-        output.sink->Write(CsvHeaderLine(columns, options_.timeStyle));
-    } else {
-        VantrelWriter::WriteHeader(*output.sink, columns.kind);
-    }
-    output.linesInPiece = 1;
+void PerKindVantrelWriter::WriteHeader(OutputSink& sink, const KindTable& table) {
+    VantrelWriter::WriteHeader(sink, table.kind);
 }
 
-bool PerKindWriter::Open(KindSinks& sinks, Output& output, int table, int channel) {
-    output.sink = sinks.SinkFor(table, channel);
-    if (output.sink == nullptr) {
-        return false;
-    }
-    WriteHeader(output, table);
-    return true;
-}
-
-int PerKindWriter::SlotOf(const SampleRecord& record, int table) const {
-    if (csv_ || !KindTables[static_cast<std::size_t>(table)].hasChannel) {
+int PerKindVantrelWriter::SlotOf(const SampleRecord& record, int table) {
+    if (!KindTables[static_cast<std::size_t>(table)].hasChannel) {
         return table;
     }
-    return KindTableCount + ChannelSlot(table) * ChannelCount + record.channel;
+    return KindTableCount + ChannelSlot(table) * ChannelsPerKind + record.channel;
 }
 
-bool PerKindWriter::WriteRecords(KindSinks& sinks, std::span<const SampleRecord> records) {
-    return csv_ ? WriteCsvRecords(sinks, records) : WriteVantrelRecords(sinks, records);
-}
-
-bool PerKindWriter::WriteCsvRecords(KindSinks& sinks, std::span<const SampleRecord> records) {
+bool PerKindCsvWriter::WriteChunk(OutputSinks& sinks, std::span<const SampleRecord> records) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const SampleRecord& record = records[i];
         const int table = KindTableIndex(record.kind);
@@ -96,7 +77,7 @@ bool PerKindWriter::WriteCsvRecords(KindSinks& sinks, std::span<const SampleReco
             if (!output.sink->NextPiece()) {
                 return false;
             }
-            WriteHeader(output, table);
+            StartPiece(output, table);
         }
         char* const line = output.sink->Reserve(OutputLineBufferSize);
         output.sink->Commit(static_cast<std::size_t>(
@@ -106,7 +87,7 @@ bool PerKindWriter::WriteCsvRecords(KindSinks& sinks, std::span<const SampleReco
     return true;
 }
 
-char* PerKindWriter::LineRoom(Output& output) {
+char* PerKindVantrelWriter::LineRoom(Output& output) {
     if (output.end - output.next < OutputLineBufferSize) {
         if (output.begin == nullptr) {
             holding_[holdingCount_++] = &output;
@@ -121,7 +102,7 @@ char* PerKindWriter::LineRoom(Output& output) {
     return output.next;
 }
 
-void PerKindWriter::CommitHeldRooms() {
+void PerKindVantrelWriter::CommitHeldRooms() {
     for (std::size_t i = 0; i < holdingCount_; ++i) {
         Output& output = *holding_[i];
         if (output.next != output.begin) {
@@ -132,7 +113,7 @@ void PerKindWriter::CommitHeldRooms() {
     holdingCount_ = 0;
 }
 
-bool PerKindWriter::WriteVantrelRecords(KindSinks& sinks, std::span<const SampleRecord> records) {
+bool PerKindVantrelWriter::WriteChunk(OutputSinks& sinks, std::span<const SampleRecord> records) {
     // With a file per channel there can be hundreds of outputs, each line to the end of its own
     // buffer: where a record a few lines on will go is fetched ahead, as the value texts are.
     constexpr std::size_t Distance = 4;

@@ -4,42 +4,24 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "devlog/SampleRecord.h"
 #include "formats/CsvOptions.h"
 #include "formats/KindTables.h"
 #include "formats/OutputSink.h"
+#include "formats/RecordWriter.h"
 
-// The outputs of a per-kind conversion, one per kind table, made by their owner when the first
-// record of the kind comes. A Vantrel line has no channel column, so there the kinds with a
-// channel get an output per channel.
-class KindSinks {
+// Writes one source's records each into the output of its kind, asking the sinks for an output
+// (by its index into KindTables) when the first record of the kind comes and writing its header
+// first. The formats below bring the header, the line and which outputs a kind gets.
+template <int Slots>
+class PerKindWriter : public RecordWriter {
   public:
-    virtual ~KindSinks() = default;
-    // The sink for table (an index into KindTables) and channel (NoChannel where the output
-    // keeps the channel in a column); nullptr when it could not be made: the writer then stops.
-    virtual OutputSink* SinkFor(int table, int channel) = 0;
-};
-
-inline constexpr int NoChannel = -1;
-
-// Writes one source's records each into the output of its kind: CSV with a header line naming
-// the columns (time, channel where the kind has one, the values), split into pieces of at most
-// rowLimit lines with the header repeated in each; or Vantrel with a header that declares the
-// kind's variables, one output per channel for the kinds with a channel.
-class PerKindWriter {
-  public:
-    // csv: CSV with those options, else Vantrel.
-    PerKindWriter(bool csv, CsvOptions options) : csv_(csv), options_(options) {}
-
     // A new source: no output made yet.
-    void StartFile();
+    void StartFile() override { outputs_ = {}; }
 
-    // Writes every record of the chunk. False when an output or a further piece could not be
-    // made: the records from there on are not written, and the source's conversion ends.
-    bool WriteRecords(KindSinks& sinks, std::span<const SampleRecord> records);
-
-  private:
+  protected:
     struct Output {
         OutputSink* sink = nullptr;
         std::uint32_t linesInPiece = 0;  // the header included
@@ -50,24 +32,61 @@ class PerKindWriter {
         char* next = nullptr;
         char* end = nullptr;
     };
+
+    virtual void WriteHeader(OutputSink& sink, const KindTable& table) = 0;
+    // Asks for the output and writes its header; false when it could not be made.
+    bool Open(OutputSinks& sinks, Output& output, int table, int channel) {
+        output.sink = sinks.SinkFor(table, channel);
+        if (output.sink == nullptr) {
+            return false;
+        }
+        StartPiece(output, table);
+        return true;
+    }
+    void StartPiece(Output& output, int table) {
+        WriteHeader(*output.sink, KindTables[static_cast<std::size_t>(table)]);
+        output.linesInPiece = 1;
+    }
+
+    std::array<Output, Slots> outputs_{};
+};
+
+// CSV, one output per kind: a header line naming the columns (time, channel where the kind has
+// one, the values), split into pieces of at most rowLimit lines with the header repeated in each.
+class PerKindCsvWriter final : public PerKindWriter<KindTableCount> {
+  public:
+    explicit PerKindCsvWriter(CsvOptions options) : options_(options) {}
+
+    std::string_view Extension() const override { return "csv"; }
+    bool WriteChunk(OutputSinks& sinks, std::span<const SampleRecord> records) override;
+
+  private:
+    void WriteHeader(OutputSink& sink, const KindTable& table) override;
+
+    CsvOptions options_;
+};
+
+// The channels of a kind with a channel (Adin, Rdio): one byte's worth.
+inline constexpr int ChannelsPerKind = 256;
+inline constexpr int VantrelKindSlots = KindTableCount + 2 * ChannelsPerKind;
+
+// Vantrel, one output per kind, with a header that declares the kind's variables. A Vantrel
+// line has no channel column, so the kinds with a channel get an output per channel.
+class PerKindVantrelWriter final : public PerKindWriter<VantrelKindSlots> {
+  public:
+    std::string_view Extension() const override { return "dat"; }
+    bool WriteChunk(OutputSinks& sinks, std::span<const SampleRecord> records) override;
+
+  private:
+    void WriteHeader(OutputSink& sink, const KindTable& table) override;
     // An output's place in outputs_: the table's index, or after the tables one per channel of
-    // the kinds that Vantrel splits by channel.
-    int SlotOf(const SampleRecord& record, int table) const;
-    bool Open(KindSinks& sinks, Output& output, int table, int channel);
-    void WriteHeader(Output& output, int table);
-    bool WriteCsvRecords(KindSinks& sinks, std::span<const SampleRecord> records);
-    bool WriteVantrelRecords(KindSinks& sinks, std::span<const SampleRecord> records);
+    // the kinds with a channel.
+    static int SlotOf(const SampleRecord& record, int table);
     char* LineRoom(Output& output);
     void CommitHeldRooms();
 
-    static constexpr int ChannelCount = 256;
-    static constexpr int SlotCount = KindTableCount + 2 * ChannelCount;
-
-    bool csv_;
-    CsvOptions options_;
-    std::array<Output, SlotCount> outputs_{};
     // The outputs holding room in the chunk in hand.
-    std::array<Output*, SlotCount> holding_{};
+    std::array<Output*, VantrelKindSlots> holding_{};
     std::size_t holdingCount_ = 0;
 };
 

@@ -38,6 +38,7 @@
 #include "devlog/PrefixTable.h"
 #include "fileio/InputFile.h"
 #include "testkit/ReferenceTokenizer.h"
+#include "testkit/ScratchFolder.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ struct StreamResult {
     std::vector<std::uint8_t> leftOver;
 };
 
-std::string g_folder;  // holds the log file that the job's reader reads
+const std::string& g_folder =
+    ProcessScratchFolder();  // holds the log file that the job's reader reads
 
 // The log through the job's reader, as the job takes it: records, counters, the carried count.
 StreamResult ThroughJobReader(std::span<const std::uint8_t> log, std::size_t& carried) {
@@ -106,11 +108,6 @@ StreamResult ThroughJobReader(std::span<const std::uint8_t> log, std::size_t& ca
     }
     Check(bytesRead == log.size(), "the job's reader did not read the whole log");
     return result;
-}
-
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(g_folder, ignored);
 }
 
 // The log fed to a LogDecoder in pieces of the sizes the input gives, each piece followed by a
@@ -295,19 +292,6 @@ class ChunkedStream {
 };
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "tavik-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        Fail("cannot create a working folder");
-    }
-    g_folder = pattern + "/";
-    std::atexit(RemoveFolder);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

@@ -30,6 +30,7 @@
 #include "fileio/OutputFile.h"
 #include "formats/CsvWriter.h"
 #include "formats/VantrelWriter.h"
+#include "testkit/ScratchFolder.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ class QuietEvents : public JobEvents {
 // find.
 constexpr std::size_t MaxPieces = 24;
 
-std::string g_folder;  // ends in a separator; emptied after every input
+const std::string& g_folder =
+    ProcessScratchFolder();  // ends in a separator; emptied after every input
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -181,10 +183,10 @@ void CheckVantrel(const std::vector<std::vector<SampleRecord>>& chunks,
     FileError error;
     Check(file.Create(path, error), "cannot create", path);
     OutputSink sink(file);
-    std::uint64_t written = 0;
+    VantrelWriter writer;
+    writer.StartFile();
     for (const auto& chunk : chunks) {
-        VantrelWriter::WriteRecords(sink, chunk, written);
-        written += chunk.size();
+        writer.WriteRecords(sink, chunk);
     }
     Check(file.Close(), "cannot write", path);
     const std::string content = ReadWhole(path);
@@ -263,13 +265,14 @@ void CheckCsv(const std::vector<std::vector<SampleRecord>>& chunks,
     QuietEvents events;
     OutputPieces outputs(events);
     outputs.Begin(0, g_folder + "log.bin", g_folder, "csv");
-    Check(outputs.CreateCurrent(), "cannot create", outputs.Path());
+    Check(outputs.CreateCurrent(), "cannot create", outputs.LastPath());
     CsvWriter writer(CsvOptions{rowLimit, style});
     writer.StartFile();
     for (const auto& chunk : chunks) {
-        Check(writer.WriteRecords(outputs, chunk), "a piece could not be created", outputs.Path());
+        Check(writer.WriteRecords(outputs, chunk), "a piece could not be created",
+              outputs.LastPath());
     }
-    Check(outputs.File().Close(), "cannot write", outputs.Path());
+    Check(outputs.File().Close(), "cannot write", outputs.LastPath());
 
     const std::size_t pieceCount = all.empty() ? 1 : (all.size() + rowLimit - 1) / rowLimit;
     Check(events.pieces.size() == pieceCount, "CSV piece count");
@@ -297,26 +300,7 @@ void CheckCsv(const std::vector<std::vector<SampleRecord>>& chunks,
     Check(next == all.size(), "CSV records missing");
 }
 
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(g_folder, ignored);
-}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* shm = "/dev/shm";
-    const std::filesystem::path base = std::filesystem::is_directory(shm)
-                                           ? std::filesystem::path(shm)
-                                           : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "tavik-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        Fail("cannot create a working folder", pattern);
-    }
-    g_folder = pattern + "/";
-    std::atexit(RemoveFolder);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

@@ -40,9 +40,11 @@ bool Decode(InputFile& file, const ScanPoint& from, const ScanControl& control, 
             ++summary.recordsPerKind[static_cast<std::size_t>(KindIndex(record.kind))];
             clock.Add(record, onPlaced);
         }
-        summary.records += chunk.records.size();
-        summary.skippedRecords = chunk.skippedRecords;
-        summary.skippedBytes = chunk.skippedBytes;
+        const DecodeTotals totals = chunk.Totals();
+        summary.records = totals.records;
+        summary.skippedRecords = totals.skippedRecords;
+        summary.skippedBytes = totals.skippedBytes;
+        summary.tailBytes = totals.tailBytes;
         windowEnd += chunk.newBytes;
         stepStart = ScanPoint{windowEnd - static_cast<std::uint64_t>(chunk.carried), clock};
     };
@@ -78,14 +80,7 @@ ResultStatus PlotSummary::Status() const {
     if (error) {
         return ResultStatus::Error;
     }
-    if (cancelled) {
-        return ResultStatus::Cancelled;
-    }
-    if (records == 0) {
-        return ResultStatus::NothingConverted;
-    }
-    return skippedRecords > 0 || skippedBytes > 0 ? ResultStatus::ConvertedWithSkips
-                                                  : ResultStatus::Converted;
+    return StatusOf(DecodeTotals{records, skippedRecords, skippedBytes, tailBytes}, cancelled);
 }
 
 LogPlot ScanLog(const std::string& path, const ScanControl& control) {

@@ -22,8 +22,9 @@ struct PlotSummary {
     std::array<std::uint64_t, PrefixCount> recordsPerKind{};  // by RecordKind, as decoded
     std::uint64_t records = 0;
     std::uint32_t skippedRecords = 0;
-    std::uint64_t skippedBytes = 0;
-    std::uint64_t fileBytes = 0;  // the file's length when it was opened
+    std::uint64_t skippedBytes = 0;  // the bytes still undecoded at the end included
+    std::uint64_t tailBytes = 0;     // of skippedBytes, those: they make no skip
+    std::uint64_t fileBytes = 0;     // the file's length when it was opened
     std::uint64_t bytesRead = 0;
     // Records whose stamp the clock judged an outlier, and the new segments it started.
     std::uint64_t outlierStamps = 0;
@@ -31,8 +32,8 @@ struct PlotSummary {
     std::optional<FileError> error;  // the open or a read failed: what was read before stays
     bool cancelled = false;
 
-    // As the results list would say it: Error, Cancelled, NothingConverted, ConvertedWithSkips
-    // or Converted.
+    // As the results list says it for a conversion of the log: Error, Cancelled,
+    // NothingConverted, ConvertedWithSkips or Converted.
     ResultStatus Status() const;
 };
 

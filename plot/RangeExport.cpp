@@ -46,7 +46,7 @@ RangeExport ExportRangeCsv(const std::string& path, const Envelope& overview, st
     ExportEvents events;
     PerKindOutputs outputs(events);
     outputs.Begin(0, path, WithTrailingSeparator(folder), "csv");
-    PerKindWriter writer(true, options);
+    PerKindCsvWriter writer(options);
     writer.StartFile();
 
     RunningClock clock = from.clock;
@@ -62,7 +62,7 @@ RangeExport ExportRangeCsv(const std::string& path, const Envelope& overview, st
     };
     const auto write = [&] {
         if (!writeFailed && !inRange.empty()) {
-            writeFailed = !writer.WriteRecords(outputs, inRange) || outputs.PollFailed();
+            writeFailed = !writer.WriteChunk(outputs, inRange) || outputs.PollFailed();
             result.records += writeFailed ? 0 : inRange.size();
         }
         inRange.clear();
@@ -104,6 +104,8 @@ RangeExport ExportRangeCsv(const std::string& path, const Envelope& overview, st
             result.error = *failure;
         }
     }
-    result.files = outputs.Pieces();
+    for (const OutputPiece& piece : outputs.Pieces()) {
+        result.files.push_back(piece.path);
+    }
     return result;
 }

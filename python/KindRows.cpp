@@ -1,9 +1,9 @@
 #include "python/KindRows.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
 #include <new>
+
+#include "python/RowMemory.h"
 
 namespace {
 
@@ -18,17 +18,11 @@ constexpr std::array<RowLayout, KindTableCount> Layouts = [] {
 // The first block of a table; a small log needs no more.
 constexpr std::size_t FirstBlockBytes = 256 * 1024;
 
-// Large tables are written once from start to end; on pages of this size they take far fewer
-// page faults, which on a virtual machine cost the host's work too. Asked for only from this
-// size on, as a huge page is resident as a whole.
-constexpr std::size_t HugePageSize = 2 * 1024 * 1024;
-constexpr std::size_t HugePagesFrom = 4 * HugePageSize;
-
 }  // namespace
 
 void FreeRowBlock(RowBlock block) {
     if (block.data != nullptr) {
-        ::munmap(block.data, block.mapped);
+        UnmapRowMemory(block.data, block.mapped);
     }
 }
 
@@ -43,17 +37,13 @@ void KindRows::Grow(Block& block, std::size_t rowSize) {
     std::size_t bytes = 0;
     if (block.data == nullptr) {
         bytes = FirstBlockBytes;
-        grown = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        grown = MapRowMemory(bytes);
     } else {
         bytes = block.mapped * 2;
-        grown = ::mremap(block.data, block.mapped, bytes, MREMAP_MAYMOVE);
+        grown = GrowRowMemory(block.data, block.mapped, bytes);
     }
-    if (grown == MAP_FAILED) {
+    if (grown == nullptr) {
         throw std::bad_alloc();
-    }
-    if (bytes >= HugePagesFrom) {
-        // Only advice: where the system has no huge pages to give, nothing changes.
-        ::madvise(grown, bytes, MADV_HUGEPAGE);
     }
     block.data = static_cast<unsigned char*>(grown);
     block.mapped = bytes;

@@ -45,27 +45,16 @@ void LogTableReader::Take(const DecodedChunk& chunk) {
     if (chunk.last) {
         clock_.Finish(place);
     }
-    records_ += chunk.records.size();
-    skippedRecords_ = chunk.skippedRecords;
-    skippedBytes_ = chunk.skippedBytes;
-    valuesCut_ = chunk.valuesCut;
-    carried_ = chunk.carried;
+    totals_ = chunk.Totals();
 }
 
 LogCounts LogTableReader::Counts() const {
     LogCounts counts;
-    counts.records = records_;
-    counts.skippedRecords = skippedRecords_;
-    counts.valuesCut = valuesCut_;
-    // Undecoded bytes at the end show as skipped but do not decide the status.
-    counts.skippedBytes = skippedBytes_ + static_cast<std::uint64_t>(carried_);
-    if (records_ == 0) {
-        counts.status = ResultStatus::NothingConverted;
-    } else if (skippedRecords_ != 0 || skippedBytes_ != 0) {
-        counts.status = ResultStatus::ConvertedWithSkips;
-    } else {
-        counts.status = ResultStatus::Converted;
-    }
+    counts.records = totals_.records;
+    counts.skippedRecords = totals_.skippedRecords;
+    counts.skippedBytes = totals_.skippedBytes;
+    counts.valuesCut = totals_.valuesCut;
+    counts.status = StatusOf(totals_, false);
     return counts;
 }
 

@@ -64,12 +64,7 @@ class LogTableReader {
     LogDecoder decoder_;
     KindRows rows_;
     SkipNotes notes_;
-    std::uint64_t records_ = 0;
-    // The log's counters after the last step.
-    std::uint32_t skippedRecords_ = 0;
-    std::uint64_t skippedBytes_ = 0;
-    std::uint64_t valuesCut_ = 0;
-    std::int32_t carried_ = 0;
+    DecodeTotals totals_;  // as the last step left them
 };
 
 // A caller's answer to "stop now?", asked between blocks.

@@ -332,11 +332,11 @@ py::list Convert(std::vector<std::string> sources, OutputFormat format, CsvTimeS
     py::list results;
     for (const FileResult& result : events.Results()) {
         py::list pieces;
-        for (std::size_t i = 0; i < result.pieces.size(); ++i) {
+        for (const OutputPiece& output : result.pieces) {
             py::dict piece;
-            piece["path"] = py::bytes(result.pieces[i]);
-            piece["kind"] = i < result.pieceKinds.size() ? py::object(py::str(result.pieceKinds[i]))
-                                                         : py::object(py::none());
+            piece["path"] = py::bytes(output.path);
+            piece["kind"] =
+                output.kind.empty() ? py::object(py::none()) : py::object(py::str(output.kind));
             pieces.append(piece);
         }
         py::dict row;

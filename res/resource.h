@@ -50,7 +50,7 @@ inline constexpr int IDC_SPLIT_LABEL = 1017;
 inline constexpr int IDC_TIME_OF_DAY = 1023;
 inline constexpr int IDC_MS_SINCE_MIDNIGHT = 1024;
 
-// Progress window; 1021 also reaches the main dialog as its abort command.
+// Progress window; its abort button asks the running job to stop.
 inline constexpr int IDC_TOTAL_PROGRESS = 1018;
 inline constexpr int IDC_DESTINATION_LABEL = 1019;
 inline constexpr int IDC_FILE_PROGRESS = 1020;

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-windows}
 cd "$root"
 if [[ ! -e $build/CMakeCache.txt ]]; then
-    cmake --preset windows -B "$build" -DTAVIK_GUI=ON >/dev/null
+    cmake --preset windows -B "$build" >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)" --target TavikConverter tavik-convert >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

@@ -10,9 +10,9 @@ build=${BUILD_DIR:-$top/build-gui}
 out=$top/docs/screenshots
 
 for tool in xvfb-run fc-list openbox; do
-    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup-tests.sh" >&2; exit 1; }
 done
-fc-list | grep -i "VL Gothic" >/dev/null || { echo "missing fonts-vlgothic: run scripts/setup.sh" >&2; exit 1; }
+fc-list | grep -i "VL Gothic" >/dev/null || { echo "missing fonts-vlgothic: run scripts/setup-tests.sh" >&2; exit 1; }
 
 if [[ ! -f $build/build.ninja ]]; then
     (cd "$top" && cmake --preset default -B "$build" -DTAVIK_GUI=ON)

@@ -1,16 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the Windows build and its tests need beyond scripts/setup.sh (run as root): the
-# mingw-w64 cross compiler (posix threads), wine64 to run the tests, and GoogleTest's sources,
-# which the cross build compiles itself.
+# mingw-w64 cross compiler (posix threads), wine64 to run the tests, GoogleTest's sources, which
+# the cross build compiles itself, NSIS for the installer, and the display, window manager and
+# xdotool that drive the window under wine.
 set -euo pipefail
 packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 libgtest-dev libgmock-dev
-          cmake ninja-build python3)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+          nsis xdotool xvfb xauth openbox x11-utils imagemagick fonts-vlgothic cmake ninja-build python3)
+"$(dirname "$0")/install-missing.sh" "${packages[@]}"

@@ -36,7 +36,7 @@ security=${security:-http://deb.debian.org/debian-security}
 
 [[ $(id -u) == 0 ]] || skip "it needs root (debootstrap, mount, chroot)"
 for tool in debootstrap unshare chroot lintian appstreamcli desktop-file-validate; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup-tests.sh installs it)"
 done
 unshare --mount --pid --fork --mount-proc chroot / true 2>/dev/null ||
     skip "it may not make mount and PID namespaces, mount /proc or chroot"

@@ -12,7 +12,7 @@ wineserver=${TAVIK_WINESERVER:-/usr/lib/wine/wineserver}
 
 cd "$root"
 if [[ ! -e $build/CMakeCache.txt ]]; then
-    cmake --preset windows -B "$build" -DTAVIK_GUI=ON >/dev/null
+    cmake --preset windows -B "$build" >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)" --target TavikConverter tavik-convert tavik-window-driver
 if [[ ! -x $root/build/tools/gen_devlog ]]; then

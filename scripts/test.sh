@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 quick=0
 [[ ${1:-} == --quick ]] && quick=1
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup-tests.sh"
 
 echo "== tests"
 "$root/scripts/build.sh" default

@@ -74,3 +74,11 @@ std::vector<std::string> RecordingEvents::Lines(std::string_view prefix) const {
     }
     return lines;
 }
+
+std::vector<std::string> PiecePaths(const FileResult& result) {
+    std::vector<std::string> paths;
+    for (const OutputPiece& piece : result.pieces) {
+        paths.push_back(piece.path);
+    }
+    return paths;
+}

@@ -46,5 +46,8 @@ class RecordingEvents : public JobEvents {
     void Record(std::string line);
 };
 
+// The paths of a result's pieces, in order.
+std::vector<std::string> PiecePaths(const FileResult& result);
+
 // The transcript line of a finished file, as RecordingEvents writes it.
 std::string FileFinishedLine(int fileIndex, const FileResult& result);

@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "devlog/RecordKind.h"
+#include "formats/KindTables.h"
+
 // Every text of the plot of a log, in UTF-8, for the window and for tavik-convert --plot.
 
 inline constexpr std::string_view PlotMenuText = "グラフ表示";
@@ -56,12 +59,24 @@ inline constexpr std::array<std::string_view, 6> ChartTitles = {
     "加速度", "角速度", "地磁気", "温度", "アナログ入力 ch%1", "デジタル入力 ch%1",
 };
 
+namespace plot_texts_detail {
+// The first three value names of a kind's table, empty where it has fewer.
+constexpr std::array<std::string_view, 3> SeriesNamesOf(RecordKind kind) {
+    const KindTable& table = KindTables[static_cast<std::size_t>(KindTableIndex(kind))];
+    std::array<std::string_view, 3> names{"", "", ""};
+    for (int i = 0; i < table.valueCount && i < 3; ++i) {
+        names[static_cast<std::size_t>(i)] = table.variableNames[static_cast<std::size_t>(i)];
+    }
+    return names;
+}
+}  // namespace plot_texts_detail
+
 // The names of each chart kind's values (up to three), as the Vantrel files declare them.
-inline constexpr std::array<std::array<std::string_view, 3>, 6> SeriesNames = {{
-    {"ax", "ay", "az"},
-    {"gx", "gy", "gz"},
-    {"mx", "my", "mz"},
-    {"TEMP", "", ""},
-    {"AD", "", ""},
-    {"DI", "", ""},
-}};
+inline constexpr std::array<std::array<std::string_view, 3>, 6> SeriesNames = {
+    plot_texts_detail::SeriesNamesOf(RecordKind::Sens),
+    plot_texts_detail::SeriesNamesOf(RecordKind::Gys),
+    plot_texts_detail::SeriesNamesOf(RecordKind::Mcts),
+    plot_texts_detail::SeriesNamesOf(RecordKind::Temp),
+    plot_texts_detail::SeriesNamesOf(RecordKind::Adin),
+    plot_texts_detail::SeriesNamesOf(RecordKind::Rdio),
+};

@@ -27,7 +27,11 @@
 #include "app/CProgressDlg.h"
 #include "app/CTavikConverterApp.h"
 #include "app/CTavikConverterDlg.h"
+#include "app/ConvertListPanel.h"
 #include "app/MessageBox.h"
+#include "app/OutputFolderPanel.h"
+#include "app/ResultsPanel.h"
+#include "app/RunController.h"
 #include "res/resource.h"
 
 namespace {
@@ -112,14 +116,15 @@ int main(int argc, char* argv[]) {
     const QByteArray line = "sens,,12345678,120,-35,1002\r\n";
     const QString big = Write(logs, "walk-0612.log", line.repeated(400000));
     QDir::setCurrent(logs.path());
-    ok = SaveModal(out.filePath("add-dialog.png"), [&] { dialog.OnAdd(); }) && ok;
+    ok = SaveModal(out.filePath("add-dialog.png"), [&] { dialog.ListPanel().OnAdd(); }) && ok;
     dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER)->click();
-    ok = SaveModal(out.filePath("folder-dialog.png"), [&] { dialog.OnBrowse(); }) && ok;
+    ok = SaveModal(out.filePath("folder-dialog.png"), [&] { dialog.OutputPanel().OnBrowse(); }) &&
+         ok;
     dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_SOURCE)->click();
-    dialog.Flags().m_bConverting = true;
+    dialog.Run().Flags().m_bConverting = true;
     ok =
         SaveModal(out.filePath("close-question.png"), [&] { dialog.OnSysCommand(SC_CLOSE); }) && ok;
-    dialog.Flags().m_bConverting = false;
+    dialog.Run().Flags().m_bConverting = false;
 
     // A run over one file of each outcome after a few earlier rows; the last, large one is
     // pictured half way and then aborted. The error box is answered at once.
@@ -167,7 +172,7 @@ int main(int argc, char* argv[]) {
     const QRect around = dialog.frameGeometry();
     ok = SaveArea(&dialog, around, out.filePath("results-tooltip.png")) && ok;
     QToolTip::hideText();
-    auto menu = dialog.ResultRowMenu(row);
+    auto menu = dialog.Results().RowMenu(row);
     menu->popup(at);
     Settle(400);
     ok = SaveArea(&dialog, around, out.filePath("results-context-menu.png")) && ok;
@@ -179,12 +184,12 @@ int main(int argc, char* argv[]) {
     const QDir plant(logs.filePath("工場A_ライン3_2024-06-12"));
     const QString wide =
         Write(plant, "加速度_角速度_温度_記録_第二ライン_午前の部_センサ3.log", line);
-    dialog.OnDropFiles({Write(logs, "run-0613.log", line), wide});
+    dialog.ListPanel().OnDropFiles({Write(logs, "run-0613.log", line), wide});
     Settle();
     ok = Save(&dialog, out.filePath("list-wide-entry.png")) && ok;
     dialog.ConvertList()->clearSelection();
     dialog.ConvertList()->item(dialog.ConvertList()->count() - 1)->setSelected(true);
-    dialog.OnRemove();
+    dialog.ListPanel().OnRemove();
     Settle(800);
     ok = Save(&dialog, out.filePath("list-wide-entry-removed.png")) && ok;
     return ok ? 0 : 1;

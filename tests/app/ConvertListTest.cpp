@@ -61,7 +61,7 @@ class ConvertListTest : public QObject {
         MessageBoxRecorder boxes;
         OpenFilesStub stub({true, {a_, b_, a_}, 2});
         CTavikConverterDlg dialog;
-        dialog.OnAdd();
+        dialog.ListPanel().OnAdd();
         QCOMPARE(stub.lastFilters, QStringList({"CSVファイル(*.csv)", "TXTファイル(*.txt)",
                                                 "すべてのファイル(*.*)"}));
         QCOMPARE(stub.lastFilterIndex, 0);
@@ -71,9 +71,9 @@ class ConvertListTest : public QObject {
 
         // Cancelled: nothing added, nothing shown, the filter shown last is still remembered.
         stub.SetResult({false, {}, 3});
-        dialog.OnAdd();
+        dialog.ListPanel().OnAdd();
         QCOMPARE(stub.lastFilterIndex, 2);
-        dialog.OnAdd();
+        dialog.ListPanel().OnAdd();
         QCOMPARE(stub.lastFilterIndex, 3);
         QCOMPARE(Entries(dialog).size(), 3);
         QVERIFY(boxes.shown.empty());
@@ -84,7 +84,7 @@ class ConvertListTest : public QObject {
         OpenFilesStub stub(
             {true, {a_, folder_.filePath("gone1"), b_, folder_.filePath("gone2")}, 1});
         CTavikConverterDlg dialog;
-        dialog.OnAdd();
+        dialog.ListPanel().OnAdd();
         QCOMPARE(Entries(dialog), QStringList({a_, b_}));
         QCOMPARE(boxes.Texts(), QStringList({"全ての、指定ファイルを追加出来ませんでした。"}));
         QVERIFY(boxes.shown[0].icon == MessageIcon::Error);
@@ -115,12 +115,12 @@ class ConvertListTest : public QObject {
             static_cast<QDialog*>(fileDialog)->accept();
         });
         poll.start(20);
-        dialog.OnAdd();
+        dialog.ListPanel().OnAdd();
         QCOMPARE(filters, QStringList({"CSVファイル(*.csv)", "TXTファイル(*.txt)",
                                        "すべてのファイル(*.*)"}));
         QVERIFY(allFilesUnfiltered);
         QCOMPARE(Entries(dialog), QStringList({a_, b_}));
-        QCOMPARE(dialog.FilterIndex(), 3);
+        QCOMPARE(dialog.ListPanel().FilterIndex(), 3);
     }
 
     void dropAddsFilesSkipsFoldersAndReportsMissingOnce() {
@@ -146,7 +146,7 @@ class ConvertListTest : public QObject {
             dialog.ConvertList()->item(row)->setSelected(true);
         }
         QVERIFY(dialog.Control(IDC_REMOVE)->isEnabled());
-        dialog.OnRemove();
+        dialog.ListPanel().OnRemove();
         QCOMPARE(Entries(dialog), QStringList({"/1", "/3"}));
         QVERIFY(!dialog.Control(IDC_REMOVE)->isEnabled());
     }
@@ -160,7 +160,7 @@ class ConvertListTest : public QObject {
     }
     void deleteKeyAndMenuRemoveTheSelection() {
         QFETCH(bool, byKey);
-        CTavikConverterDlg dialog;
+        HeldRunDialog dialog;
         QVERIFY(ShowAndActivate(dialog));
         dialog.ConvertList()->addItems({"/0", "/1", "/2"});
         dialog.ConvertList()->setFocus();
@@ -169,19 +169,18 @@ class ConvertListTest : public QObject {
                 QTest::keyClick(dialog.ConvertList(), Qt::Key_Delete);
                 return;
             }
-            const auto menu = dialog.ConvertListMenu();
+            const auto menu = dialog.ListPanel().Menu();
             QCOMPARE(menu->actions().size(), 2);
             QCOMPARE(menu->actions()[0]->text(), QString("除外"));
             QCOMPARE(menu->actions()[0]->isEnabled(), dialog.Control(IDC_REMOVE)->isEnabled());
             menu->actions()[0]->trigger();
         };
         dialog.ConvertList()->item(1)->setSelected(true);
-        dialog.Flags().m_bConverting = true;  // Remove is disabled during a run
-        dialog.UpdateControlStates();
         remove();
-        QCOMPARE(Entries(dialog).size(), 3);
-        dialog.Flags().m_bConverting = false;
-        dialog.UpdateControlStates();
+        QCOMPARE(Entries(dialog), QStringList({"/0", "/2"}));
+        QVERIFY(!dialog.Control(IDC_REMOVE)->isEnabled());
+        dialog.ConvertList()->item(0)->setSelected(true);
+        dialog.Hold();  // Remove is disabled during a run
         remove();
         QCOMPARE(Entries(dialog), QStringList({"/0", "/2"}));
         QVERIFY(!dialog.Control(IDC_REMOVE)->isEnabled());
@@ -229,7 +228,7 @@ class ConvertListTest : public QObject {
                  extent - dialog.ConvertList()->viewport()->width());
 
         dialog.ConvertList()->item(0)->setSelected(true);
-        dialog.OnRemove();
+        dialog.ListPanel().OnRemove();
         Drop(&dialog, {a_});
         QCOMPARE(dialog.ConvertList()->HorizontalExtent(), extent);
         QCOMPARE(dialog.ConvertList()->horizontalScrollBar()->maximum(),

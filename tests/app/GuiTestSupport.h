@@ -5,14 +5,22 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/CConvertListBox.h"
 #include "app/CTavikConverterDlg.h"
+#include "app/ConvertListPanel.h"
 #include "app/FileDialogs.h"
 #include "app/MessageBox.h"
+#include "app/OutputFolderPanel.h"
+#include "app/ResultsPanel.h"
+#include "app/RunController.h"
+#include "convert/ConversionRequest.h"
 #include "res/resource.h"
 
 struct ShownMessage {
@@ -123,3 +131,56 @@ inline bool ShowAndActivate(QWidget& widget) {
     widget.activateWindow();
     return QTest::qWaitForWindowActive(&widget);
 }
+
+// A main window whose runs wait at their start: Hold makes the window busy as Start does, before
+// the job has touched a file, and Finish lets the run end (over an empty list, so at once) and
+// puts the list's entries and selection back.
+class HeldRunDialog : public CTavikConverterDlg {
+  public:
+    ~HeldRunDialog() override { Finish(); }
+
+    void Hold() { Run().Start(ConversionRequest{}); }
+
+    bool Finish() {
+        if (!IsRunning()) {
+            return true;
+        }
+        const QStringList entries = Entries(*this);
+        QList<int> selected;
+        for (int row = 0; row < ConvertList()->count(); ++row) {
+            if (ConvertList()->item(row)->isSelected()) {
+                selected << row;
+            }
+        }
+        ConvertList()->clear();
+        {
+            const std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        wake_.notify_all();
+        const bool idle = QTest::qWaitFor([this] { return !IsRunning(); }, 10000);
+        released_ = false;
+        ConvertList()->addItems(entries);
+        for (int row : selected) {
+            ConvertList()->item(row)->setSelected(true);
+        }
+        UpdateControlStates();
+        return idle;
+    }
+
+  protected:
+    std::unique_ptr<std::thread> StartWorker(std::function<void()> body) override {
+        return std::make_unique<std::thread>([this, body = std::move(body)] {
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return released_; });
+            }
+            body();
+        });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool released_ = false;
+};

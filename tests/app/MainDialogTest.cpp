@@ -152,7 +152,7 @@ class MainDialogTest : public QObject {
         QFETCH(bool, chosenFolder);
         QFETCH(bool, running);
         QFETCH(QString, expected);
-        CTavikConverterDlg dialog;
+        HeldRunDialog dialog;
         for (int i = 0; i < entries; ++i) {
             dialog.ConvertList()->addItem(QString("/tmp/file%1").arg(i));
         }
@@ -161,7 +161,9 @@ class MainDialogTest : public QObject {
         }
         dialog.Control<QAbstractButton>(chosenFolder ? IDC_OUTPUT_TO_FOLDER : IDC_OUTPUT_TO_SOURCE)
             ->setChecked(true);
-        dialog.Flags().m_bConverting = running;
+        if (running) {
+            dialog.Hold();
+        }
         dialog.UpdateControlStates();
         QCOMPARE(EnabledPattern(dialog), expected);
         // The lists and the tabs stay usable in every state.
@@ -187,7 +189,7 @@ class MainDialogTest : public QObject {
     }
 
     void csvPageFollowsItsRule() {
-        CTavikConverterDlg dialog;
+        HeldRunDialog dialog;
         dialog.FormatTab()->setCurrentIndex(1);
         QVERIFY(ShowAndActivate(dialog));
         CExcelConvDlg& page = *dialog.CsvPage();
@@ -200,30 +202,24 @@ class MainDialogTest : public QObject {
         Click(page.Control(IDC_SPLIT_FILE));
         QCOMPARE(EnabledPattern(page), QString("1110001"));
 
-        // A run disables every option when its state notice arrives, and keeps the checks.
-        dialog.Flags().m_bConverting = true;
-        dialog.PostConversionState();
-        QCoreApplication::processEvents();
+        // A run disables every option, keeps the checks, and gives the options back at its end.
+        dialog.Hold();
         QCOMPARE(EnabledPattern(page), QString("0000000"));
         QVERIFY(page.Control<QAbstractButton>(IDC_SPLIT_GIVEN)->isChecked());
-        dialog.Flags().m_bConverting = false;
-        dialog.PostConversionState();
-        QCoreApplication::processEvents();
+        QVERIFY(dialog.Finish());
         QCOMPARE(EnabledPattern(page), QString("1110001"));
     }
 
     void tabsShowExactlyTheSelectedPage() {
-        CTavikConverterDlg dialog;
+        HeldRunDialog dialog;
         QVERIFY(ShowAndActivate(dialog));
-        dialog.Flags().m_bConverting = true;  // switching is allowed during a run too
-        dialog.UpdateControlStates();
+        dialog.Hold();  // switching is allowed during a run too
         for (int tab : {1, 0, 1}) {
             dialog.FormatTab()->setCurrentIndex(tab);
             QCOMPARE(dialog.CsvPage()->isVisible(), tab == 1);
             QCOMPARE(dialog.VantrelPage()->isVisible(), tab == 0);
         }
         QCOMPARE(dialog.CsvPage()->geometry(), dialog.VantrelPage()->geometry());
-        dialog.Flags().m_bConverting = false;
     }
 
     void pagesStandOnTheContentColour() {
@@ -276,22 +272,29 @@ class MainDialogTest : public QObject {
         MessageBoxRecorder boxes;
         CTavikConverterDlg dialog;
         QVERIFY(ShowAndActivate(dialog));
-        dialog.Flags().m_bConverting = true;
-        boxes.answers = {MessageResult::No};
-        dialog.OnSysCommand(SC_CLOSE);
-        QVERIFY(dialog.isVisible());
-        QCOMPARE(boxes.shown.size(), size_t(1));
-        QCOMPARE(boxes.shown[0].text, QString("処理中ですが、終了しますか？"));
-        QVERIFY(boxes.shown[0].icon == MessageIcon::Question &&
-                boxes.shown[0].buttons == MessageButtons::YesNo);
-        dialog.Flags().m_bConverting = false;
+        // The close comes while the run's error box for a missing file is open; it is refused.
+        dialog.ConvertList()->addItem(QDir::temp().filePath("tavik-missing-close.log"));
+        bool visibleAfterNo = false;
+        boxes.onShow = [&](const ShownMessage& message) {
+            if (message.icon == MessageIcon::Error) {
+                dialog.OnSysCommand(SC_CLOSE);
+                visibleAfterNo = dialog.isVisible();
+            }
+        };
+        dialog.OnStart();
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.IsRunning(); }, 10000));
+        QVERIFY(visibleAfterNo);
+        QCOMPARE(boxes.shown.size(), size_t(2));
+        QCOMPARE(boxes.shown[1].text, QString("処理中ですが、終了しますか？"));
+        QVERIFY(boxes.shown[1].icon == MessageIcon::Question &&
+                boxes.shown[1].buttons == MessageButtons::YesNo);
         QVERIFY(dialog.close());
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(boxes.shown.size(), size_t(1));
+        QCOMPARE(boxes.shown.size(), size_t(2));
     }
 
     void aboutBoxOpensFromTheWindowMenuInBothStates() {
-        CTavikConverterDlg dialog;
+        HeldRunDialog dialog;
         QVERIFY(ShowAndActivate(dialog));
         auto* menu = dialog.findChild<QMenu*>();
         QVERIFY(menu != nullptr);
@@ -303,7 +306,9 @@ class MainDialogTest : public QObject {
         }
         QVERIFY(about != nullptr);
         for (bool running : {false, true}) {
-            dialog.Flags().m_bConverting = running;
+            if (running) {
+                dialog.Hold();
+            }
             QStringList seen;
             QTimer::singleShot(50, [&] {
                 if (auto* box = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget())) {
@@ -318,7 +323,6 @@ class MainDialogTest : public QObject {
             QVERIFY(seen.contains("バージョン情報 TavikConverter"));
             QVERIFY(seen.contains("TavikConverter, Version 1.0.0.5"));
         }
-        dialog.Flags().m_bConverting = false;
     }
 };
 

@@ -22,11 +22,11 @@ class OutputFolderTest : public QObject {
         CTavikConverterDlg dialog;
         auto* edit = dialog.Control<QLineEdit>(IDC_OUTPUT_FOLDER);
         edit->setText("/typed");
-        dialog.OnBrowse();
+        dialog.OutputPanel().OnBrowse();
         QCOMPARE(title, QString("フォルダの選択"));
         QCOMPARE(edit->text(), QString("/typed"));
         answer = "/picked/folder";
-        dialog.OnBrowse();
+        dialog.OutputPanel().OnBrowse();
         QCOMPARE(edit->text(), QString("/picked/folder"));
         SetChooseFolderHandler(previous);
     }
@@ -60,7 +60,7 @@ class OutputFolderTest : public QObject {
         edit->setText(text);
         dialog.Control(IDC_ADD)->setFocus();
 
-        QCOMPARE(dialog.PrepareOutputFolder(), accepted);
+        QCOMPARE(dialog.OutputPanel().PrepareFolder(), accepted);
         QCOMPARE(edit->text(), text);  // the text stays as the user left it
         if (accepted) {
             QVERIFY(boxes.shown.empty());

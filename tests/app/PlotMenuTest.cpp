@@ -65,7 +65,7 @@ class PlotMenuTest : public QObject {
         CTavikConverterDlg dialog;
         const auto releaseReaders = qScopeGuard([&] { ReleaseFifoReader(fifo, 500); });
         dialog.ConvertList()->addItem(fifo);
-        dialog.ConvertListMenu(dialog.ConvertList()->item(0))->actions().value(1)->trigger();
+        dialog.ListPanel().Menu(dialog.ConvertList()->item(0))->actions().value(1)->trigger();
         QCOMPARE(boxes.shown.size(), 1u);
         QVERIFY2(boxes.shown[0].text.contains(fifo), qPrintable(boxes.shown[0].text));
         QVERIFY(boxes.shown[0].icon == MessageIcon::Error);
@@ -95,11 +95,11 @@ class PlotMenuTest : public QObject {
         const QString source = QString::fromStdString(path);
         CTavikConverterDlg dialog;
         dialog.ConvertList()->addItem(source);
-        dialog.AppendResultRow({QStringLiteral("○"), QStringLiteral("menu.log"), QString()},
-                               source);
+        dialog.Results().AppendRow({QStringLiteral("○"), QStringLiteral("menu.log"), QString()},
+                                   source);
         const std::unique_ptr<QMenu> menus[] = {
-            dialog.ConvertListMenu(dialog.ConvertList()->item(0)),
-            dialog.ResultRowMenu(dialog.ResultList()->topLevelItem(0))};
+            dialog.ListPanel().Menu(dialog.ConvertList()->item(0)),
+            dialog.Results().RowMenu(dialog.ResultList()->topLevelItem(0))};
         for (const auto& menu : menus) {
             QAction* plot = menu->actions().value(1);
             QVERIFY(plot != nullptr);
@@ -113,7 +113,7 @@ class PlotMenuTest : public QObject {
             delete window;
         }
         // Without an entry there is nothing to plot.
-        QVERIFY(!dialog.ConvertListMenu()->actions().value(1)->isEnabled());
+        QVERIFY(!dialog.ListPanel().Menu()->actions().value(1)->isEnabled());
     }
 };
 

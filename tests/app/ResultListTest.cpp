@@ -44,7 +44,7 @@ class ResultListTest : public QObject {
         FolderOpener opener;
         // The context menu's item is there for every row, disabled without an output.
         for (QTreeWidgetItem* row : {converted, failed}) {
-            const auto menu = dialog.ResultRowMenu(row);
+            const auto menu = dialog.Results().RowMenu(row);
             QCOMPARE(menu->actions().size(), 2);
             QAction* open = menu->actions()[0];
             QCOMPARE(open->text(), QString("フォルダを開く"));
@@ -78,7 +78,7 @@ class ResultListTest : public QObject {
         const QDir folder(temp.path());
         CTavikConverterDlg dialog;
         QVERIFY(ShowAndActivate(dialog));
-        dialog.AppendResultRow({"○", "a.log", WriteFile(folder, "a.dat", "")}, "/a.log");
+        dialog.Results().AppendRow({"○", "a.log", WriteFile(folder, "a.dat", "")}, "/a.log");
         auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("IDC_%1").arg(IDC_RESULT_LIST));
         QVERIFY(list != nullptr);
         const QPoint middle = list->visualItemRect(list->topLevelItem(0)).center();
@@ -98,7 +98,7 @@ class ResultListTest : public QObject {
         CTavikConverterDlg dialog;
         QVERIFY(ShowAndActivate(dialog));
         for (int row = 0; row < 40; ++row) {
-            dialog.AppendResultRow({"○", "earlier.log", "/earlier.dat"}, "/earlier.log");
+            dialog.Results().AppendRow({"○", "earlier.log", "/earlier.dat"}, "/earlier.log");
         }
         dialog.ResultList()->scrollToTop();
         dialog.ConvertList()->addItem(source);

@@ -131,7 +131,7 @@ class RunTest : public QObject {
         QVERIFY(QFileInfo(Dat(a)).size() > 0);
         QVERIFY(Entries(dialog).isEmpty());
         QCOMPARE(EnabledPattern(dialog), QString("11001001"));
-        QVERIFY(!dialog.Flags().m_bConverting && !dialog.Flags().m_bAbort);
+        QVERIFY(!dialog.Run().IsConverting() && !dialog.Run().Flags().m_bAbort);
 
         // A second run appends its rows below the first run's.
         dialog.ConvertList()->addItem(a);
@@ -196,9 +196,9 @@ class RunTest : public QObject {
     void abortWhileIdleHasNoEffect() {
         const QString a = WriteFile(folder_, "a.log", Lines(10));
         CTavikConverterDlg dialog;
-        dialog.OnAbort();
+        dialog.Run().Abort();
         AbortButton(dialog)->click();
-        QVERIFY(!dialog.Flags().m_bAbort);
+        QVERIFY(!dialog.Run().Flags().m_bAbort);
         dialog.ConvertList()->addItems({a, a});
         dialog.OnStart();
         QVERIFY(WaitUntilIdle(dialog));
@@ -214,7 +214,7 @@ class RunTest : public QObject {
         const QString d = WriteFile(folder_, "d.log", Lines(10));
         CTavikConverterDlg dialog;
         dialog.ConvertList()->addItems({a, b});
-        OnceWhileConverting(dialog, b, [&] { dialog.OnDropFiles({d}); });
+        OnceWhileConverting(dialog, b, [&] { dialog.ListPanel().OnDropFiles({d}); });
         dialog.OnStart();
         QVERIFY(WaitUntilIdle(dialog));
         QCOMPARE(dialog.ResultList()->topLevelItemCount(), 3);
@@ -355,7 +355,7 @@ class RunTest : public QObject {
             dialog.Control<QAbstractButton>(IDC_OUTPUT_TO_FOLDER)->setChecked(true);
             dialog.Control<QLineEdit>(IDC_OUTPUT_FOLDER)->setText(out.path());
             auto closeNow = [&] {
-                closedWhileConverting += dialog.Flags().m_bConverting ? 1 : 0;
+                closedWhileConverting += dialog.Run().IsConverting() ? 1 : 0;
                 closedDuringErrorBox += errorBoxOpen ? 1 : 0;
                 dialog.close();
             };

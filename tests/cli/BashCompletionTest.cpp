@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/BashCompletion.h"
-#include "testkit/CommandOutput.h"
+#include "testkit/ProcessRunner.h"
 #include "testkit/TempFiles.h"
 
 namespace {

@@ -26,7 +26,8 @@ std::vector<std::string> Words(std::string_view text) {
 // rejected, or taken for a flag; every name of every row, with each value it offers, must parse.
 TEST(CommandReferenceTest, TheParserHandlesEveryListedOptionAndValue) {
     for (const auto& option : Options()) {
-        // A use of its own with operands (--plot PNG LOG) is taken before the parser sees it.
+        // A use of its own with operands (--plot PNG LOG) is taken before the parser sees it
+        // (PlotCommandArguments).
         if (!option.operands.empty()) {
             continue;
         }
@@ -58,6 +59,36 @@ TEST(CommandReferenceTest, TheParserHandlesEveryListedOptionAndValue) {
                 EXPECT_EQ(parsed.files, std::vector<std::string>{"input.log"}) << name;
             }
         }
+    }
+}
+
+// The picture command stands wherever options stand, and takes its one form before it runs;
+// what looks like --plot as another option's value or after "--" is not it.
+TEST(CommandReferenceTest, PlotIsFoundWhereverOptionsStand) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> plot;  // empty: not a picture command
+    } cases[] = {
+        {{"--plot", "a.png", "a.log"}, {"--plot", "a.png", "a.log"}},
+        {{"a.log", "--plot", "a.png"}, {"--plot", "a.png", "a.log"}},
+        {{"--json", "--plot", "a.png", "a.log"}, {"--plot", "a.png", "--json", "a.log"}},
+        {{"a.log", "--plot"}, {"--plot", "a.log"}},
+        {{"-o", "--plot", "a.log"}, {}},
+        {{"--", "--plot", "a.png", "a.log"}, {}},
+        {{"a.log", "b.log"}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("tavik-convert")};
+        for (const std::string& argument : c.arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        const std::vector<char*> plot =
+            PlotCommandArguments(static_cast<int>(argv.size()), argv.data());
+        std::vector<std::string> got;
+        for (std::size_t i = 1; i < plot.size(); ++i) {
+            got.push_back(plot[i]);
+        }
+        EXPECT_EQ(got, c.plot) << ::testing::PrintToString(c.arguments);
     }
 }
 

@@ -17,17 +17,14 @@
 #include <vector>
 
 #include "fileio/OutputFile.h"
+#include "testkit/ProcessRunner.h"
 #include "testkit/TempFiles.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = ProcessOutcome;
 
 // Runs tavik-convert with stdout into `stdoutPath` and, when fileSizeLimit is not 0, no file of
 // the process allowed to grow beyond it. SIGXFSZ keeps its default action, as in a shell after
@@ -35,38 +32,16 @@ struct Outcome {
 // being killed.
 Outcome RunTool(const TempDir& dir, const std::vector<std::string>& arguments, rlim_t fileSizeLimit,
                 const std::string& stdoutPath, void (*beforeExec)() = nullptr) {
-    const std::string errPath = dir / "stderr.txt";
-    std::vector<const char*> argv = {"tavik-convert"};
-    for (const std::string& argument : arguments) {
-        argv.push_back(argument.c_str());
-    }
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err, STDERR_FILENO);
-        if (fileSizeLimit != 0) {
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            ::signal(SIGXFSZ, SIG_DFL);
-        }
-        if (beforeExec != nullptr) {
-            beforeExec();
-        }
-        ::execv(TAVIK_CONVERT_PATH, const_cast<char* const*>(argv.data()));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (stdoutPath != "/dev/full") {
-        outcome.out = ReadFile(stdoutPath);
-    }
-    outcome.err = ReadFile(errPath);
-    return outcome;
+    return RunProcess({TAVIK_CONVERT_PATH, arguments, stdoutPath, dir / "stderr.txt", {}, [=] {
+                           if (fileSizeLimit != 0) {
+                               const rlimit limit{fileSizeLimit, fileSizeLimit};
+                               ::setrlimit(RLIMIT_FSIZE, &limit);
+                               ::signal(SIGXFSZ, SIG_DFL);
+                           }
+                           if (beforeExec != nullptr) {
+                               beforeExec();
+                           }
+                       }});
 }
 
 const std::string SensLine = "sens,,12345678,120,-35,1002\r\n";  // 29 bytes

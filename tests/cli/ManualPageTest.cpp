@@ -2,11 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "cli/ManualPage.h"
-#include "testkit/CommandOutput.h"
+#include "testkit/ProcessRunner.h"
 #include "testkit/TempFiles.h"
 
 namespace {
@@ -14,7 +13,7 @@ namespace {
 using ::testing::HasSubstr;
 
 TEST(ManualPageTest, RendersWithoutWarningsInTheUsualSections) {
-    if (std::system("command -v groff >/dev/null 2>&1") != 0) {
+    if (CommandOutput("command -v groff").empty()) {
         GTEST_SKIP() << "groff is not installed";
     }
     TempDir dir;

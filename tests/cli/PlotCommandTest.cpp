@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "testkit/LogBytes.h"
+#include "testkit/ProcessRunner.h"
 #include "testkit/TempFiles.h"
 
 namespace {
@@ -22,13 +23,17 @@ struct Outcome {
     std::string err;
 };
 
-Outcome RunPlot(const TempDir& dir, const std::string& arguments) {
-    const std::string errPath = dir / "stderr";
+// arguments as a shell takes them; --plot before them unless `plot` is false.
+Outcome RunPlot(const TempDir&, const std::string& arguments, bool plot = true) {
     // Run as from a shell without a desktop session, where Qt has no runtime folder.
-    const std::string command = "env -u XDG_RUNTIME_DIR " + std::string(TAVIK_CONVERT_PATH) +
-                                " --plot " + arguments + " >/dev/null 2>" + errPath;
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(errPath)};
+    const ProcessOutcome run =
+        RunProcess({"/bin/sh",
+                    {"-c", std::string(TAVIK_CONVERT_PATH) + (plot ? " --plot " : " ") + arguments},
+                    "/dev/null",
+                    "",
+                    {"XDG_RUNTIME_DIR"},
+                    {}});
+    return {run.exitCode, run.err};
 }
 
 std::string Quoted(const std::string& path) {
@@ -49,6 +54,12 @@ TEST(PlotCommandTest, DrawsALogIntoAPng) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "") << "nothing on stderr when all went well";
     EXPECT_EQ(ReadFile(dir / "a.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+    // The option may stand after the log as well.
+    const Outcome after =
+        RunPlot(dir, Quoted(dir / "a.log") + " --plot " + Quoted(dir / "b.png"), false);
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(ReadFile(dir / "b.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 TEST(PlotCommandTest, SaysWhatItCannotDraw) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "testkit/ProcessRunner.h"
 #include "testkit/TempFiles.h"
 
 namespace {
@@ -27,36 +28,8 @@ constexpr std::size_t VantrelHeaderLines = 6;
 
 // Starts tavik-convert with stdout and stderr into files of dir.
 pid_t StartTool(const TempDir& dir, const std::vector<std::string>& arguments) {
-    std::vector<const char*> argv = {"tavik-convert"};
-    for (const std::string& argument : arguments) {
-        argv.push_back(argument.c_str());
-    }
-    argv.push_back(nullptr);
-    const std::string outPath = dir / "stdout.txt";
-    const std::string errPath = dir / "stderr.txt";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-        ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-        ::execv(TAVIK_CONVERT_PATH, const_cast<char* const*>(argv.data()));
-        ::_exit(127);
-    }
-    return child;
-}
-
-// The exit status, or -1 when the program did not end within the time given (it is killed).
-int WaitForExit(pid_t child, std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > until) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return StartProcess(
+        {TAVIK_CONVERT_PATH, arguments, dir / "stdout.txt", dir / "stderr.txt", {}, {}});
 }
 
 std::size_t CountLines(const std::string& text) {

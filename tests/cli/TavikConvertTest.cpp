@@ -18,32 +18,19 @@
 #include <thread>
 
 #include "testkit/LogBytes.h"
+#include "testkit/ProcessRunner.h"
 #include "testkit/TempFiles.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = ProcessOutcome;
 
-Outcome RunTool(const TempDir& dir, const std::string& arguments) {
-    const std::string errPath = dir / "stderr.txt";
-    const std::string command = std::string(TAVIK_CONVERT_PATH) + " " + arguments + " 2>" + errPath;
-    Outcome outcome;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-        outcome.out.append(chunk, got);
-    }
-    const int status = ::pclose(pipe);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.err = ReadFile(errPath);
-    std::filesystem::remove(errPath);
-    return outcome;
+// arguments as a shell takes them.
+Outcome RunTool(const TempDir&, const std::string& arguments) {
+    return RunProcess(
+        {"/bin/sh", {"-c", std::string(TAVIK_CONVERT_PATH) + " " + arguments}, "", "", {}, {}});
 }
 
 const std::string SenbRecord =
@@ -117,21 +104,17 @@ TEST(TavikConvertTest, EachFilesResultIsPrintedAsSoonAsTheFileEnds) {
     WriteFile(dir / "a.log", SenbRecord);
     const std::string fifo = dir / "b.log";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    int toTest[2];
-    ASSERT_EQ(::pipe(toTest), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(toTest[1], STDOUT_FILENO);
-        const std::string first = dir / "a.log";
-        ::execl(TAVIK_CONVERT_PATH, "tavik-convert", first.c_str(), fifo.c_str(), nullptr);
-        ::_exit(127);
-    }
-    ::close(toTest[1]);
+    // Its stdout is a pipe too, read here as the rows come.
+    const std::string results = dir / "results";
+    ASSERT_EQ(::mkfifo(results.c_str(), 0600), 0);
+    const pid_t child =
+        StartProcess({TAVIK_CONVERT_PATH, {dir / "a.log", fifo}, results, "", {}, {}});
+    const int rows = ::open(results.c_str(), O_RDONLY);
     std::string out;
-    pollfd ready{toTest[0], POLLIN, 0};
+    pollfd ready{rows, POLLIN, 0};
     while (std::count(out.begin(), out.end(), '\n') < 2 && ::poll(&ready, 1, 20'000) == 1) {
         char chunk[4096];
-        const ssize_t got = ::read(toTest[0], chunk, sizeof chunk);
+        const ssize_t got = ::read(rows, chunk, sizeof chunk);
         if (got <= 0) {
             break;
         }
@@ -140,16 +123,14 @@ TEST(TavikConvertTest, EachFilesResultIsPrintedAsSoonAsTheFileEnds) {
     EXPECT_THAT(out, HasSubstr("○\ta.log\t" + (dir / "a.dat") + "\t1\t0\t0\n"));
     WriteFile(fifo, SenbRecord);  // lets the run go on in any case
     for (char chunk[4096];;) {
-        const ssize_t got = ::read(toTest[0], chunk, sizeof chunk);
+        const ssize_t got = ::read(rows, chunk, sizeof chunk);
         if (got <= 0) {
             break;
         }
         out.append(chunk, static_cast<std::size_t>(got));
     }
-    ::close(toTest[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ::close(rows);
+    EXPECT_EQ(WaitForExit(child), 0);
     EXPECT_THAT(out, HasSubstr("○\tb.log\t" + (dir / "b.dat") + "\t1\t0\t0\n"));
 }
 
@@ -242,20 +223,13 @@ TEST(TavikConvertTest, ASourceCutWhileItIsReadIsWarnedAbout) {
     WriteFile(source, log);
     const std::string out = dir / "out.json";
     const std::string errPath = dir / "err.txt";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(::creat(out.c_str(), 0644), STDOUT_FILENO);
-        ::dup2(::creat(errPath.c_str(), 0644), STDERR_FILENO);
-        ::execl(TAVIK_CONVERT_PATH, "tavik-convert", "--json", source.c_str(), nullptr);
-        ::_exit(127);
-    }
+    const pid_t child =
+        StartProcess({TAVIK_CONVERT_PATH, {"--json", source}, out, errPath, {}, {}});
     while (!std::filesystem::exists(dir / "big.dat")) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(::truncate(source.c_str(), 1'000'000), 0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the status is the usual one";
+    EXPECT_EQ(WaitForExit(child), 0) << "the status is the usual one";
     const std::string sentence = source + ": the file became shorter while it was read (" +
                                  std::to_string(log.size()) + " bytes when opened, ";
     EXPECT_THAT(ReadFile(errPath), HasSubstr("tavik-convert: warning: " + sentence));

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "SystemCodes.h"
+#include "convert/JobTestFixture.h"
 #include "testkit/LogBytes.h"
 #include "testkit/RecordingEvents.h"
 #include "testkit/TempFiles.h"
@@ -27,20 +28,7 @@ std::string Repeat(std::string_view piece, int times) {
     return out;
 }
 
-class ConversionJobTest : public ::testing::Test {
-  protected:
-    TempDir dir;
-    RecordingEvents events;
-    ConversionRequest request;
-
-    std::string Source(std::string_view name, std::string_view content) {
-        const std::string path = dir / name;
-        WriteFile(path, content);
-        events.sources.push_back(path);
-        return path;
-    }
-    void Run() { ConversionJob(request, events).Run(); }
-};
+class ConversionJobTest : public JobTestFixture {};
 
 TEST_F(ConversionJobTest, OneFileMakesTheEventsInOrder) {
     const std::string source = Source("a.log", SenbRecord);
@@ -57,7 +45,7 @@ TEST_F(ConversionJobTest, OneFileMakesTheEventsInOrder) {
     const FileResult& result = events.results[0];
     EXPECT_EQ(result.sourcePath, source);
     EXPECT_EQ(result.destination, output);
-    EXPECT_THAT(result.pieces, ElementsAre(output));
+    EXPECT_THAT(PiecePaths(result), ElementsAre(output));
     EXPECT_FALSE(result.error);
     EXPECT_FALSE(events.flags.m_bConverting);
     EXPECT_FALSE(events.flags.m_bAbort);
@@ -255,6 +243,42 @@ TEST_F(ConversionJobTest, ChosenFolderAndNumberedNamesNeverOverwrite) {
     EXPECT_EQ(ReadFile(dir / "out/a.dat"), "old");
 }
 
+// The numbers a run has taken are remembered for every layout: a name freed by another program
+// during the run stays unused, and the next same-named source does not test every name before
+// its own again. Per kind, each kind's output once began its search from the plain name.
+TEST_F(ConversionJobTest, EveryLayoutGoesOnFromTheNumbersTheRunTook) {
+    const struct {
+        bool perKind;
+        std::string firstOutput, secondOutput;
+    } cases[] = {
+        {false, "out/data.dat", "out/data_001.dat"},
+        {true, "out/data_sens.dat", "out/data_sens_001.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.perKind ? "per kind" : "one output");
+        TempDir folder;
+        std::filesystem::create_directories(folder.path() / "x");
+        std::filesystem::create_directories(folder.path() / "y");
+        std::filesystem::create_directories(folder.path() / "out");
+        WriteFile(folder / "x/data.log", SensLine);
+        WriteFile(folder / "y/data.log", SensLine);
+        RecordingEvents run;
+        run.sources = {folder / "x/data.log", folder / "y/data.log"};
+        run.onEvent = [&](const std::string& line) {
+            if (line == "NextSource" && run.results.size() == 1) {
+                std::filesystem::remove(folder / c.firstOutput);
+            }
+        };
+        ConversionRequest asked;
+        asked.outputFolder = folder / "out";
+        asked.perKind = c.perKind;
+        ConversionJob(asked, run).Run();
+        ASSERT_EQ(run.results.size(), 2u);
+        EXPECT_THAT(PiecePaths(run.results[0]), ElementsAre(folder / c.firstOutput));
+        EXPECT_THAT(PiecePaths(run.results[1]), ElementsAre(folder / c.secondOutput));
+    }
+}
+
 TEST_F(ConversionJobTest, ANameTakenBetweenTheCheckAndTheCreationIsLeftAlone) {
     const std::string source = Source("a.log", SensLine);
     const std::string taken = dir / "a.dat";
@@ -268,7 +292,7 @@ TEST_F(ConversionJobTest, ANameTakenBetweenTheCheckAndTheCreationIsLeftAlone) {
     EXPECT_EQ(ReadFile(taken), "someone else's");
     EXPECT_EQ(events.results[0].status, ResultStatus::Converted);
     EXPECT_EQ(events.results[0].destination, next);
-    EXPECT_THAT(events.results[0].pieces, ElementsAre(next));
+    EXPECT_THAT(PiecePaths(events.results[0]), ElementsAre(next));
     EXPECT_THAT(
         std::vector<std::string>(events.transcript.begin() + 2, events.transcript.begin() + 5),
         ElementsAre("FileStarted 0 " + source + " " + taken, "DestinationChosen 0 " + next,

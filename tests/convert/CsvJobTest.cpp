@@ -55,7 +55,7 @@ TEST_F(CsvJobTest, SplitsIntoNumberedPiecesOnlyWhenAnotherRecordWaits) {
         const FileResult& result = events.results[0];
         ASSERT_EQ(result.pieces.size(), c.pieces.size());
         for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-            EXPECT_EQ(result.pieces[i], dir / names[i]);
+            EXPECT_EQ(result.pieces[i].path, dir / names[i]);
             EXPECT_EQ(LinesIn(names[i]), c.pieces[i]);
         }
         EXPECT_FALSE(std::filesystem::exists(dir / names[c.pieces.size()]));
@@ -70,7 +70,7 @@ TEST_F(CsvJobTest, PiecesSkipNamesAlreadyTakenAndAreAnnouncedBeforeTheirCreation
     const std::string first = dir / "data_001.csv";
     const std::string second = dir / "data_002.csv";
     const std::string third = dir / "data_003.csv";
-    EXPECT_THAT(events.results[0].pieces, ElementsAre(first, second, third));
+    EXPECT_THAT(PiecePaths(events.results[0]), ElementsAre(first, second, third));
     EXPECT_EQ(ReadFile(dir / "data.csv"), "old");
     std::vector<std::string> names;
     for (const std::string& line : events.transcript) {
@@ -100,7 +100,7 @@ TEST_F(CsvJobTest, APieceThatCannotBeCreatedEndsTheFileWithAnError) {
     const FileResult& result = events.results[0];
     EXPECT_EQ(result.status, ResultStatus::Error);
     EXPECT_EQ(result.destination, dir / "out/data_001.csv");
-    EXPECT_THAT(result.pieces, ElementsAre(dir / "out/data.csv"));
+    EXPECT_THAT(PiecePaths(result), ElementsAre(dir / "out/data.csv"));
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->operation, FileError::Operation::Create);
     EXPECT_EQ(result.error->path, dir / "out/data_001.csv");

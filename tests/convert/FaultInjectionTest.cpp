@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "convert/ConversionJob.h"
+#include "convert/JobTestFixture.h"
 #include "testkit/RecordingEvents.h"
 #include "testkit/TempFiles.h"
 
@@ -46,20 +47,7 @@ void ExpectError(const FileResult& result, FileError::Operation operation, int c
     EXPECT_EQ(result.error->path, path);
 }
 
-class FaultInjectionTest : public ::testing::Test {
-  protected:
-    TempDir dir;
-    RecordingEvents events;
-    ConversionRequest request;
-
-    std::string Source(const std::string& name, std::string_view content) {
-        const std::string path = dir / name;
-        WriteFile(path, content);
-        events.sources.push_back(path);
-        return path;
-    }
-    void Run() { ConversionJob(request, events).Run(); }
-};
+class FaultInjectionTest : public JobTestFixture {};
 
 TEST_F(FaultInjectionTest, ASourceThatCannotBeOpenedIsAnErrorAndTheRunGoesOn) {
     struct Case {
@@ -106,7 +94,7 @@ TEST_F(FaultInjectionTest, AReadThatFailsIsAnErrorAndTheRunGoesOn) {
 
     ASSERT_EQ(events.results.size(), 2u);
     ExpectError(events.results[0], FileError::Operation::Read, EIO, failing, dir / "mem.dat");
-    EXPECT_THAT(events.results[0].pieces, ::testing::ElementsAre(dir / "mem.dat"));
+    EXPECT_THAT(PiecePaths(events.results[0]), ::testing::ElementsAre(dir / "mem.dat"));
     EXPECT_EQ(ReadFile(dir / "mem.dat"), "") << "created before the read, kept after it";
     EXPECT_EQ(events.results[1].status, ResultStatus::Converted);
     EXPECT_TRUE(events.sources.empty());
@@ -296,8 +284,8 @@ TEST_F(FaultInjectionTest, ANameTakenJustBeforeTheNextCsvPieceIsCreatedIsLeftAlo
 
     EXPECT_EQ(ReadFile(taken), "someone else's");
     const FileResult& result = events.results.at(0);
-    EXPECT_THAT(result.pieces, ::testing::ElementsAre(dir / "data.csv", dir / "data_002.csv",
-                                                      dir / "data_003.csv"));
+    EXPECT_THAT(PiecePaths(result), ::testing::ElementsAre(dir / "data.csv", dir / "data_002.csv",
+                                                           dir / "data_003.csv"));
     EXPECT_THAT(events.transcript,
                 ::testing::IsSupersetOf({"DestinationChosen 0 " + taken,
                                          "DestinationChosen 0 " + (dir / "data_002.csv")}));

@@ -14,7 +14,7 @@ namespace {
 
 // One file per output, named by table and channel, whose further pieces are marks in its
 // bytes; it makes no output for the table named `refused`.
-class FileSinks : public KindSinks {
+class FileSinks : public OutputSinks {
   public:
     explicit FileSinks(std::string refused = "") : refused_(std::move(refused)) {}
 
@@ -74,9 +74,9 @@ const std::vector<SampleRecord> Mixed = {
 
 TEST(PerKindWriterTest, CsvOutputsHaveAHeaderAndTheKindsColumns) {
     FileSinks sinks;
-    PerKindWriter writer(true, CsvOptions{0, CsvTimeStyle::MsSinceMidnight});
+    PerKindCsvWriter writer(CsvOptions{0, CsvTimeStyle::MsSinceMidnight});
     writer.StartFile();
-    EXPECT_TRUE(writer.WriteRecords(sinks, Mixed));
+    EXPECT_TRUE(writer.WriteChunk(sinks, Mixed));
     EXPECT_EQ(sinks.Contents(),
               (Contents{
                   {"sens", "time_ms,ax,ay,az\r\n1000,1,-2,3\r\n1010,4,5,-6\r\n"},
@@ -85,9 +85,9 @@ TEST(PerKindWriterTest, CsvOutputsHaveAHeaderAndTheKindsColumns) {
               }));
 
     FileSinks clock;
-    PerKindWriter timeOfDay(true, CsvOptions{0, CsvTimeStyle::TimeOfDay});
+    PerKindCsvWriter timeOfDay(CsvOptions{0, CsvTimeStyle::TimeOfDay});
     timeOfDay.StartFile();
-    EXPECT_TRUE(timeOfDay.WriteRecords(clock, std::span(Mixed).subspan(3, 2)));
+    EXPECT_TRUE(timeOfDay.WriteChunk(clock, std::span(Mixed).subspan(3, 2)));
     EXPECT_EQ(clock.Contents(), (Contents{{"adin", "time,channel,ad\r\n000005001,3,7\r\n"},
                                           {"temp", "time,temp\r\n123456789,25\r\n"}}));
 }
@@ -114,20 +114,20 @@ TEST(PerKindWriterTest, CsvPiecesHoldTheRowLimitHeaderIncludedAndRepeatIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
         FileSinks sinks;
-        PerKindWriter writer(true, CsvOptions{c.limit, CsvTimeStyle::MsSinceMidnight});
+        PerKindCsvWriter writer(CsvOptions{c.limit, CsvTimeStyle::MsSinceMidnight});
         writer.StartFile();
         // In two chunks, so that a piece's end falls between them too.
-        EXPECT_TRUE(writer.WriteRecords(sinks, std::span(temps).first(2)));
-        EXPECT_TRUE(writer.WriteRecords(sinks, std::span(temps).subspan(2)));
+        EXPECT_TRUE(writer.WriteChunk(sinks, std::span(temps).first(2)));
+        EXPECT_TRUE(writer.WriteChunk(sinks, std::span(temps).subspan(2)));
         EXPECT_EQ(sinks.Contents(), (Contents{{"temp", c.expected}}));
     }
 }
 
 TEST(PerKindWriterTest, VantrelOutputsDeclareTheirColumnsAndSplitChannels) {
     FileSinks sinks;
-    PerKindWriter writer(false, CsvOptions{2, CsvTimeStyle::TimeOfDay});
+    PerKindVantrelWriter writer;
     writer.StartFile();
-    EXPECT_TRUE(writer.WriteRecords(sinks, Mixed));
+    EXPECT_TRUE(writer.WriteChunk(sinks, Mixed));
     const std::string ad = "$var time msec\r\n$var AD short\r\n\r\n$data\r\n";
     EXPECT_EQ(sinks.Contents(),
               (Contents{
@@ -142,9 +142,9 @@ TEST(PerKindWriterTest, VantrelOutputsDeclareTheirColumnsAndSplitChannels) {
 
 TEST(PerKindWriterTest, StopsWhenAnOutputCannotBeMade) {
     FileSinks sinks("adin");
-    PerKindWriter writer(true, CsvOptions{});
+    PerKindCsvWriter writer(CsvOptions{});
     writer.StartFile();
-    EXPECT_FALSE(writer.WriteRecords(sinks, Mixed));
+    EXPECT_FALSE(writer.WriteChunk(sinks, Mixed));
     EXPECT_EQ(sinks.Contents(), (Contents{{"sens", "time,ax,ay,az\r\n000001000,1,-2,3\r\n"}}));
 }
 

@@ -17,10 +17,10 @@ std::string WriteChunks(const std::vector<std::vector<SampleRecord>>& chunks) {
     FileError error;
     EXPECT_TRUE(file.Create(dir / "out.dat", error));
     OutputSink sink(file);
-    std::uint64_t written = 0;
+    VantrelWriter writer;
+    writer.StartFile();
     for (const auto& chunk : chunks) {
-        VantrelWriter::WriteRecords(sink, chunk, written);
-        written += chunk.size();
+        writer.WriteRecords(sink, chunk);
     }
     EXPECT_TRUE(file.Close());
     return ReadFile(dir / "out.dat");

@@ -136,8 +136,10 @@ TEST(ScanLog, DamagedLogsGiveWhatThereIsAndTheirCounts) {
         EXPECT_EQ(plot.summary.Status(), test.status);
         EXPECT_EQ(plot.summary.bytesRead, test.content.size());
     }
-    // The last two bytes are never tried as a prefix, nor counted.
-    EXPECT_EQ(ScanText(noise).summary.skippedBytes, noise.size() - 2);
+    // The last two bytes are never tried as a prefix: they are the undecoded tail, counted as a
+    // conversion counts it.
+    EXPECT_EQ(ScanText(noise).summary.skippedBytes, noise.size());
+    EXPECT_EQ(ScanText(noise).summary.tailBytes, 2u);
 }
 
 // Half an hour every 100 ms, the record at 12:00 stamped 12:05: the plot spans the half hour,
