@@ -50,6 +50,17 @@ QStringList OutputLines(const FileResult& result) {
     return lines;
 }
 
+// The tooltip's line after the outputs: why the file failed, or how many values were cut.
+QString DetailLine(const FileResult& result) {
+    if (result.error) {
+        return UiText(FileErrorText(*result.error));
+    }
+    if (result.valuesCut != 0) {
+        return UiText(ValuesCutText).arg(static_cast<qulonglong>(result.valuesCut));
+    }
+    return {};
+}
+
 }  // namespace
 
 WindowBridge::WindowBridge(RunView& view) : m_view(view), m_handOff(view.HandOff()) {}
@@ -132,8 +143,7 @@ void WindowBridge::FileFinished(int fileIndex, const FileResult& result) {
             m_view.SetResultCell(m_nRow, column,
                                  column == DestinationColumn ? PathText(cells[column]) : text);
         }
-        m_view.SetResultDetails(m_nRow, OutputLines(result),
-                                result.error ? UiText(FileErrorText(*result.error)) : QString());
+        m_view.SetResultDetails(m_nRow, OutputLines(result), DetailLine(result));
         m_view.ShowFileDone(fileIndex, !m_view.Flags().m_bAbort);
     });
 }

@@ -167,6 +167,7 @@ std::string ResultJsonLine(const FileResult& result) {
     line += ",\"records\":" + std::to_string(counts ? result.records : 0);
     line += ",\"skippedRecords\":" + std::to_string(counts ? result.skippedRecords : 0);
     line += ",\"skippedBytes\":" + std::to_string(counts ? result.skippedBytes : 0);
+    line += ",\"valuesCut\":" + std::to_string(counts ? result.valuesCut : 0);
     if (result.error) {
         line += ",\"error\":" + JsonString(FileErrorText(*result.error));
     }
@@ -196,5 +197,5 @@ std::string NotConvertedTableLine(const std::string& source) {
 std::string NotConvertedJsonLine(const std::string& source) {
     return "{\"source\":" + JsonString(source) +
            ",\"destination\":\"\",\"pieces\":[],\"status\":" + JsonString(NotConvertedStatusName) +
-           ",\"records\":0,\"skippedRecords\":0,\"skippedBytes\":0}\n";
+           ",\"records\":0,\"skippedRecords\":0,\"skippedBytes\":0,\"valuesCut\":0}\n";
 }

@@ -216,6 +216,7 @@ std::optional<FileError> JobRun::ConvertChunks(int fileIndex) {
         work.totals = chunk->Totals();
         result.skippedRecords = work.totals.skippedRecords;
         result.skippedBytes = work.totals.skippedBytes;
+        result.valuesCut = work.totals.valuesCut;
         // A failed write is kept by the file: looked at once per chunk, not once per line.
         if (!work.writer.WriteChunk(work.outputs, chunk->records) || work.outputs.PollFailed()) {
             return *OutputFailure();

@@ -31,6 +31,8 @@ struct FileResult {
     std::uint64_t records = 0;
     std::uint32_t skippedRecords = 0;
     std::uint64_t skippedBytes = 0;  // bytes still carried at the end included, as the row shows
+    // Text fields whose numbers the records, and so the outputs, hold only the low bits of.
+    std::uint64_t valuesCut = 0;
     std::string destination;  // the last output path chosen (shown even when its creation failed)
     std::vector<OutputPiece> pieces;  // every output created, in order
     std::optional<FileError> error;   // set exactly when status is Error

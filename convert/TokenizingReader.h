@@ -47,6 +47,8 @@ class TokenizingReader {
         }
         return current_ != nullptr && current_->readError ? &*current_->readError : nullptr;
     }
+    // Told of the replies and skipped bytes, on the decoding thread; set before Start.
+    void SetSkipListener(SkipListener* listener) { decoder_.SetSkipListener(listener); }
     // Ends the reading ahead, at any point; the input is the caller's again.
     void Stop() noexcept;
 

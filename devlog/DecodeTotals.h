@@ -11,4 +11,6 @@ struct DecodeTotals {
     std::uint64_t skippedBytes = 0;
     // Of skippedBytes, that tail: counted as skipped, but not a sign of damage.
     std::uint64_t tailBytes = 0;
+    // Text fields whose numbers the records hold only the low bits of.
+    std::uint64_t valuesCut = 0;
 };

@@ -13,9 +13,10 @@
 // The results of one decoding step: one Tokenize call on one window.
 struct DecodedChunk {
     std::span<const SampleRecord> records;
-    std::size_t newBytes = 0;   // bytes of the stream this window added behind the carried ones
-    std::int32_t consumed = 0;  // bytes of the window done with
-    std::int32_t carried = 0;   // bytes left for the next window
+    std::size_t newBytes = 0;     // bytes of the stream this window added behind the carried ones
+    std::uint64_t valuesCut = 0;  // the stream's count of text fields cut to fit, after the step
+    std::int32_t consumed = 0;    // bytes of the window done with
+    std::int32_t carried = 0;     // bytes left for the next window
     std::uint32_t skippedRecords = 0;  // the stream's counters after the step
     std::uint64_t skippedBytes = 0;
     std::uint64_t recordsSoFar = 0;  // the stream's records up to and with this step's
@@ -25,7 +26,7 @@ struct DecodedChunk {
     // final totals where the stream stops here.
     DecodeTotals Totals() const {
         return {recordsSoFar, skippedRecords, skippedBytes + static_cast<std::uint64_t>(carried),
-                static_cast<std::uint64_t>(carried)};
+                static_cast<std::uint64_t>(carried), valuesCut};
     }
 };
 
@@ -51,7 +52,12 @@ class LogDecoder {
         skippedBytes_ = 0;
         recordCount_ = 0;
         done_ = false;
+        notes_.valuesCut = 0;
+        notes_.bufferOffset = 0;
     }
+
+    // Told of the replies and other skipped bytes from the next step on; nullptr for none.
+    void SetSkipListener(SkipListener* listener) { notes_.listener = listener; }
 
     // One step on window, which begins with the Carried() bytes the last step left and holds up
     // to WindowSize bytes, followed by TokenizePadding readable bytes of no meaning. A window of
@@ -62,7 +68,9 @@ class LogDecoder {
         DecodedChunk chunk;
         chunk.newBytes = static_cast<std::size_t>(given - carried_);
         const int count = TokenizeInPlace(window.data(), given, chunk.consumed, out,
-                                          skippedRecords_, skippedBytes_);
+                                          skippedRecords_, skippedBytes_, notes_);
+        notes_.bufferOffset += static_cast<std::uint64_t>(chunk.consumed);
+        chunk.valuesCut = notes_.valuesCut;
         carried_ = given - chunk.consumed;
         chunk.records = out.first(static_cast<std::size_t>(count));
         recordCount_ += static_cast<std::uint64_t>(count);
@@ -120,8 +128,9 @@ class LogDecoder {
     // The totals so far, the carried bytes counted in: the final ones once the stream stopped.
     DecodeTotals Totals() const {
         return {recordCount_, skippedRecords_, skippedBytes_ + static_cast<std::uint64_t>(carried_),
-                static_cast<std::uint64_t>(carried_)};
+                static_cast<std::uint64_t>(carried_), notes_.valuesCut};
     }
+    std::uint64_t ValuesCut() const { return notes_.valuesCut; }
     // The end-of-stream rule has been met: no step follows.
     bool Done() const { return done_; }
 
@@ -144,6 +153,7 @@ class LogDecoder {
     std::uint64_t skippedBytes_ = 0;
     std::uint64_t recordCount_ = 0;
     bool done_ = false;
+    TokenizeNotes notes_;
     std::array<std::uint8_t, WindowSize + TokenizePadding> window_{};
     RecordArray records_{};
 };

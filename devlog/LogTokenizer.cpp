@@ -81,6 +81,16 @@ inline std::int32_t ClampToInt32(bool negative, std::int64_t magnitude) {
     return static_cast<std::int32_t>(value);
 }
 
+// A field's number that the record holds only the low bits of.
+constexpr bool ChannelCut(std::int32_t number) {
+    return number < 0 || number > 0xFF;
+}
+
+constexpr bool ValueCut(std::int32_t number) {
+    return number < std::numeric_limits<std::int16_t>::min() ||
+           number > std::numeric_limits<std::int16_t>::max();
+}
+
 // Base 10 as the C library reads it (leading blanks, a sign, digits up to the first other
 // byte, 0 without digits), held to the signed 32-bit range.
 std::int32_t FieldNumber(const std::uint8_t* next, const std::uint8_t* end) {
@@ -173,7 +183,7 @@ inline int CountTrailingZeros(NarrowFieldMask mask) {
 // never waits for the number in the one before; only the time field needs its end.
 template <bool HasChannel, int Values, typename Mask>
 inline bool ParseShortFields(const std::uint8_t* fields, int size, Mask commas,
-                             SampleRecord& record) {
+                             SampleRecord& record, int& cut) {
     // Everything from the end of the fields on separates too.
     const Mask separators = commas | ~Mask{0} << size;
     // A field starts at a byte that is no separator and follows one (or is the first).
@@ -194,7 +204,9 @@ inline bool ParseShortFields(const std::uint8_t* fields, int size, Mask commas,
         if (starts == 0) {
             return false;
         }
-        record.channel = static_cast<std::uint8_t>(number(next()));
+        const std::int32_t channel = number(next());
+        cut += ChannelCut(channel) ? 1 : 0;
+        record.channel = static_cast<std::uint8_t>(channel);
     }
     if (starts == 0) {
         return false;
@@ -224,7 +236,9 @@ inline bool ParseShortFields(const std::uint8_t* fields, int size, Mask commas,
     }
     int count = 0;
     for (; count < Values && starts != 0; ++count) {
-        record.values[count] = static_cast<std::int16_t>(number(next()));
+        const std::int32_t value = number(next());
+        cut += ValueCut(value) ? 1 : 0;
+        record.values[count] = static_cast<std::int16_t>(value);
     }
     record.valueCount = count;
     return count == Values;
@@ -232,7 +246,7 @@ inline bool ParseShortFields(const std::uint8_t* fields, int size, Mask commas,
 
 // The same for any fields, a byte at a time.
 bool ParseFields(const std::uint8_t* fields, int size, bool hasChannel, int values,
-                 SampleRecord& record) {
+                 SampleRecord& record, int& cut) {
     const std::uint8_t* const end = fields + size;
     const std::uint8_t* begin = fields;
     const std::uint8_t* fieldEnd = fields;
@@ -251,7 +265,9 @@ bool ParseFields(const std::uint8_t* fields, int size, bool hasChannel, int valu
         if (!nextField()) {
             return false;
         }
-        record.channel = static_cast<std::uint8_t>(FieldNumber(begin, fieldEnd));
+        const std::int32_t channel = FieldNumber(begin, fieldEnd);
+        cut += ChannelCut(channel) ? 1 : 0;
+        record.channel = static_cast<std::uint8_t>(channel);
     }
     if (!nextField()) {
         return false;
@@ -265,7 +281,9 @@ bool ParseFields(const std::uint8_t* fields, int size, bool hasChannel, int valu
     }
     int count = 0;
     for (; count < values && nextField(); ++count) {
-        record.values[count] = static_cast<std::int16_t>(FieldNumber(begin, fieldEnd));
+        const std::int32_t value = FieldNumber(begin, fieldEnd);
+        cut += ValueCut(value) ? 1 : 0;
+        record.values[count] = static_cast<std::int16_t>(value);
     }
     record.valueCount = count;
     return count == values;
@@ -292,7 +310,33 @@ struct CallState {
     int count;
     std::uint32_t skippedRecords;
     std::uint64_t skippedBytes;
+    std::uint64_t valuesCut;
+    SkipListener* listener;
+    std::uint64_t bufferOffset;
 };
+
+// Skipped bytes other than replies, told to the listener if there is one.
+inline void NoteSkipped(const CallState& call, std::int32_t at, std::int32_t length) {
+    if (call.listener != nullptr && length > 0) [[unlikely]] {
+        call.listener->Skipped(call.bufferOffset + static_cast<std::uint64_t>(at),
+                               static_cast<std::uint64_t>(length));
+    }
+}
+
+inline void NoteReply(const CallState& call, std::int32_t at, std::int32_t length) {
+    if (call.listener != nullptr) [[unlikely]] {
+        call.listener->Reply(
+            call.bufferOffset + static_cast<std::uint64_t>(at),
+            std::span<const std::uint8_t>(call.buffer + at, static_cast<std::size_t>(length)));
+    }
+}
+
+// An invalid record: counted, and its first byte skipped.
+inline void SkipInvalidRecord(CallState& call, std::int32_t at) {
+    call.skippedRecords += 1;
+    call.skippedBytes += 1;
+    NoteSkipped(call, at, 1);
+}
 
 // Where the scan goes on after an item, or where the call stops.
 struct Step {
@@ -306,6 +350,7 @@ template <RecordKind Kind>
 inline Step ReplyToken(CallState& call, std::int32_t at) {
     constexpr std::int32_t Length = PrefixLength[KindIndex(Kind)];
     call.skippedBytes += Length;
+    NoteReply(call, at, Length);
     return {at + Length, false};
 }
 
@@ -315,11 +360,13 @@ Step ReplyLine(CallState& call, std::int32_t at) {
         LineEndIn(call.buffer, at + PrefixLength[KindIndex(Kind)], call.end);
     if (lineEnd < call.end) {
         call.skippedBytes += static_cast<std::uint64_t>(lineEnd - at + 1);
+        NoteReply(call, at, lineEnd - at + 1);
         return {lineEnd + 1, false};
     }
     if (at == 0 && call.end >= ReadBufferSize) {
         // No byte can be appended to a full buffer, so waiting would end the file here.
         call.skippedBytes += 1;
+        NoteSkipped(call, at, 1);
         return {at + 1, false};
     }
     return {at, true};
@@ -345,14 +392,15 @@ Step TextLine(CallState& call, std::int32_t at, RecordKind kind, bool hasChannel
     if (lineEnd < limit) {
         SampleRecord& record = call.records[call.count];
         record.kind = kind;
+        int cut = 0;
         if (ParseFields(call.buffer + fieldsBegin, fieldsEnd - fieldsBegin, hasChannel, values,
-                        record)) {
+                        record, cut)) {
+            call.valuesCut += static_cast<std::uint64_t>(cut);
             ++call.count;
             return {lineEnd + 1, false};
         }
     }
-    call.skippedRecords += 1;
-    call.skippedBytes += 1;
+    SkipInvalidRecord(call, at);
     return {at + 1, false};
 }
 
@@ -420,20 +468,21 @@ inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, Recor
     record.kind = kind;
     const std::uint8_t* const fields = call.buffer + fieldsBegin;
     bool valid = false;
+    int cut = 0;
     if (size < 64) {
-        valid = ParseShortFields<HasChannel, Values>(fields, size, lowCommas, record);
+        valid = ParseShortFields<HasChannel, Values>(fields, size, lowCommas, record, cut);
     } else {
 #if defined(__SIZEOF_INT128__)
         valid = ParseShortFields<HasChannel, Values>(
-            fields, size, WideFieldMask{highCommas} << 64 | lowCommas, record);
+            fields, size, WideFieldMask{highCommas} << 64 | lowCommas, record, cut);
 #endif
     }
     if (valid) {
+        call.valuesCut += static_cast<std::uint64_t>(cut);
         ++call.count;
         return Step{lineEnd + 1, false};
     }
-    call.skippedRecords += 1;
-    call.skippedBytes += 1;
+    SkipInvalidRecord(call, at);
     return Step{at + 1, false};
 #else
     return std::nullopt;
@@ -492,8 +541,7 @@ inline Step BinaryRecord(CallState& call, std::int32_t at) {
         return {at, true};
     }
     if (call.buffer[at + Size - 1] != RecordTerminator) {
-        call.skippedRecords += 1;
-        call.skippedBytes += 1;
+        SkipInvalidRecord(call, at);
         return {at + 1, true};
     }
     DecodeBinary<Kind>(call.buffer + at, call.records[call.count]);
@@ -593,8 +641,11 @@ namespace {
 // the first of those it could not finish yet on, or end.
 std::int32_t TokenizeCall(const std::uint8_t* buffer, std::int32_t end, std::int32_t padding,
                           std::span<SampleRecord, MaxRecordsPerCall> records, int& count,
-                          std::uint32_t& skippedRecords, std::uint64_t& skippedBytes) {
-    CallState call{buffer, end, end + padding, records, 0, skippedRecords, skippedBytes};
+                          std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
+                          TokenizeNotes& notes) {
+    CallState call{
+        buffer,         end,          end + padding,   records,        0,
+        skippedRecords, skippedBytes, notes.valuesCut, notes.listener, notes.bufferOffset};
     // Before wholeEnd every prefix fits in full, so a prefix right at the scan position is found
     // without the general search.
     const std::int32_t wholeEnd = end - (find_prefix_detail::LongestPrefix - 1);
@@ -607,6 +658,7 @@ std::int32_t TokenizeCall(const std::uint8_t* buffer, std::int32_t end, std::int
         if (kind == RecordKind::None) {
             kind = FindPrefix(buffer, scan, end, at);
             call.skippedBytes += static_cast<std::uint64_t>(at - scan);
+            NoteSkipped(call, scan, at - scan);
             if (kind == RecordKind::None) {
                 stop = at;
                 break;
@@ -625,6 +677,7 @@ std::int32_t TokenizeCall(const std::uint8_t* buffer, std::int32_t end, std::int
     }
     skippedRecords = call.skippedRecords;
     skippedBytes = call.skippedBytes;
+    notes.valuesCut = call.valuesCut;
     count = call.count;
     return stop < end ? stop : end;
 }
@@ -633,10 +686,10 @@ std::int32_t TokenizeCall(const std::uint8_t* buffer, std::int32_t end, std::int
 
 int Tokenize(std::uint8_t* buffer, std::int32_t& length,
              std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
-             std::uint64_t& skippedBytes) {
+             std::uint64_t& skippedBytes, TokenizeNotes& notes) {
     int count = 0;
     const std::int32_t consumed =
-        TokenizeCall(buffer, length, 0, records, count, skippedRecords, skippedBytes);
+        TokenizeCall(buffer, length, 0, records, count, skippedRecords, skippedBytes, notes);
     if (consumed > 0 && consumed < length) {
         std::memmove(buffer, buffer + consumed, static_cast<std::size_t>(length - consumed));
     }
@@ -644,11 +697,26 @@ int Tokenize(std::uint8_t* buffer, std::int32_t& length,
     return count;
 }
 
+int Tokenize(std::uint8_t* buffer, std::int32_t& length,
+             std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
+             std::uint64_t& skippedBytes) {
+    TokenizeNotes notes;
+    return Tokenize(buffer, length, records, skippedRecords, skippedBytes, notes);
+}
+
+int TokenizeInPlace(const std::uint8_t* window, std::int32_t length, std::int32_t& consumed,
+                    std::span<SampleRecord, MaxRecordsPerCall> records,
+                    std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
+                    TokenizeNotes& notes) {
+    int count = 0;
+    consumed = TokenizeCall(window, length, TokenizePadding, records, count, skippedRecords,
+                            skippedBytes, notes);
+    return count;
+}
+
 int TokenizeInPlace(const std::uint8_t* window, std::int32_t length, std::int32_t& consumed,
                     std::span<SampleRecord, MaxRecordsPerCall> records,
                     std::uint32_t& skippedRecords, std::uint64_t& skippedBytes) {
-    int count = 0;
-    consumed =
-        TokenizeCall(window, length, TokenizePadding, records, count, skippedRecords, skippedBytes);
-    return count;
+    TokenizeNotes notes;
+    return TokenizeInPlace(window, length, consumed, records, skippedRecords, skippedBytes, notes);
 }

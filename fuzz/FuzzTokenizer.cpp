@@ -188,6 +188,7 @@ class ChunkedStream {
         carried_ = chunk.carried;
         skippedRecords_ = chunk.skippedRecords;
         skippedBytes_ = chunk.skippedBytes;
+        valuesCut_ = chunk.valuesCut;
     }
 
     // Tokenize, which moves the carried bytes to the buffer's start, on the same window with
@@ -221,16 +222,19 @@ class ChunkedStream {
         std::int32_t length = given;
         std::uint32_t referenceSkippedRecords = 0;
         std::uint64_t referenceSkippedBytes = 0;
+        std::uint64_t referenceValuesCut = 0;
         ASAN_POISON_MEMORY_REGION(reference_.data() + given, reference_.size() - given);
         const int referenceCount =
             reference::Tokenize(reference_.data(), length, referenceRecords_,
-                                referenceSkippedRecords, referenceSkippedBytes);
+                                referenceSkippedRecords, referenceSkippedBytes, referenceValuesCut);
         ASAN_UNPOISON_MEMORY_REGION(reference_.data(), reference_.size());
         ::Check(referenceCount == count, "record count differs from the reference");
         ::Check(length == chunk.carried, "carried bytes differ from the reference");
         ::Check(referenceSkippedRecords == skippedRecords,
                 "skippedRecords differs from the reference");
         ::Check(referenceSkippedBytes == skippedBytes, "skippedBytes differs from the reference");
+        ::Check(chunk.valuesCut - valuesCut_ == referenceValuesCut,
+                "valuesCut differs from the reference");
         for (int i = 0; i < count; ++i) {
             ::Check(SameRecord(chunk.records[static_cast<std::size_t>(i)], referenceRecords_[i]),
                     "a record differs from the reference");
@@ -276,6 +280,7 @@ class ChunkedStream {
     std::int32_t carried_ = 0;
     std::uint32_t skippedRecords_ = 0;
     std::uint64_t skippedBytes_ = 0;
+    std::uint64_t valuesCut_ = 0;
     std::array<std::uint8_t, ReadBufferSize> before_{};  // the window of the step in hand
     std::array<std::uint8_t, ReadBufferSize> buffer_{};
     std::array<std::uint8_t, ReadBufferSize> reference_{};

@@ -14,10 +14,12 @@ constexpr std::size_t StopCheckInterval = 64 * 1024 * 1024;
 }  // namespace
 
 void LogTableReader::Feed(std::span<const std::uint8_t> bytes) {
+    decoder_.SetSkipListener(&notes_);
     decoder_.Feed(bytes, [this](const DecodedChunk& chunk) { Take(chunk); });
 }
 
 void LogTableReader::Finish() {
+    decoder_.SetSkipListener(&notes_);
     decoder_.Finish([this](const DecodedChunk& chunk) { Take(chunk); });
     clock_.Finish([this](const SampleRecord& record, std::int64_t runningMs, TimeMark mark) {
         Place(record, runningMs, mark);
@@ -51,6 +53,7 @@ LogCounts LogTableReader::Counts() const {
     counts.records = totals_.records;
     counts.skippedRecords = totals_.skippedRecords;
     counts.skippedBytes = totals_.skippedBytes;
+    counts.valuesCut = totals_.valuesCut;
     counts.status = StatusOf(totals_, false);
     return counts;
 }
@@ -63,6 +66,7 @@ std::optional<FileError> ReadFileInto(const std::string& path, LogTableReader& r
         return error;
     }
     TokenizingReader decoding;
+    decoding.SetSkipListener(&reader.Notes());
     const TokenizingReader::Session session(decoding, input);
     std::size_t sinceCheck = 0;
     for (;;) {

@@ -12,6 +12,7 @@
 #include "devlog/LogDecoder.h"
 #include "fileio/FileError.h"
 #include "python/KindRows.h"
+#include "python/SkipNotes.h"
 #include "timeline/RunningClock.h"
 
 // What reading a log came to, counted as a conversion of it counts.
@@ -19,6 +20,7 @@ struct LogCounts {
     std::uint64_t records = 0;
     std::uint32_t skippedRecords = 0;
     std::uint64_t skippedBytes = 0;  // the bytes still undecoded at the end included
+    std::uint64_t valuesCut = 0;     // text fields whose numbers the records hold the low bits of
     ResultStatus status = ResultStatus::NothingConverted;
 };
 
@@ -50,6 +52,9 @@ class LogTableReader {
     // The counts so far; the status is that of a finished conversion.
     LogCounts Counts() const;
     KindRows& Rows() { return rows_; }
+    // The replies and skipped spans of the bytes decoded so far; those of a decoder that Take
+    // is given only where that decoder tells them to Notes().
+    SkipNotes& Notes() { return notes_; }
 
   private:
     void Place(const SampleRecord& record, std::int64_t runningMs, TimeMark mark);
@@ -58,6 +63,7 @@ class LogTableReader {
     RunningClock clock_;
     LogDecoder decoder_;
     KindRows rows_;
+    SkipNotes notes_;
     DecodeTotals totals_;  // as the last step left them
 };
 

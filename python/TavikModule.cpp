@@ -85,13 +85,43 @@ py::dict CountsOf(LogTableReader& reader) {
     result["records"] = counts.records;
     result["skipped_records"] = counts.skippedRecords;
     result["skipped_bytes"] = counts.skippedBytes;
+    result["values_cut"] = counts.valuesCut;
     result["status"] = std::string(StatusName(counts.status));
     return result;
+}
+
+// A new reference from the C API, or the MemoryError (or other) it set.
+py::object Checked(PyObject* made) {
+    if (made == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::object>(made);
+}
+
+// py::list() reports no memory as a RuntimeError; Python code expects MemoryError.
+py::list NewList() {
+    return Checked(PyList_New(0));
 }
 
 py::dict Result(LogTableReader& reader) {
     py::dict result = CountsOf(reader);
     result["tables"] = TakeTables(reader.Rows());
+    py::list replies = NewList();
+    for (const SkipNotes::ReplyNote& reply : reader.Notes().Replies()) {
+        replies.append(Checked(Py_BuildValue(
+            "(KN)", static_cast<unsigned long long>(reply.offset),
+            Checked(PyBytes_FromStringAndSize(reply.bytes.data(),
+                                              static_cast<Py_ssize_t>(reply.bytes.size())))
+                .release()
+                .ptr())));
+    }
+    py::list spans = NewList();
+    for (const SkipNotes::SkippedSpan& span : reader.Notes().Spans()) {
+        spans.append(Checked(Py_BuildValue("(KK)", static_cast<unsigned long long>(span.offset),
+                                           static_cast<unsigned long long>(span.length))));
+    }
+    result["replies"] = replies;
+    result["skipped_spans"] = spans;
     return result;
 }
 
@@ -315,6 +345,7 @@ py::list Convert(std::vector<std::string> sources, OutputFormat format, CsvTimeS
         row["records"] = result.records;
         row["skipped_records"] = result.skippedRecords;
         row["skipped_bytes"] = result.skippedBytes;
+        row["values_cut"] = result.valuesCut;
         row["destination"] = py::bytes(result.destination);
         row["pieces"] = pieces;
         row["error"] = py::none();

@@ -35,6 +35,9 @@ inline constexpr std::string_view PlotStreamRefusedMessage =
 
 // The last line of a results row's tooltip that lists only the first of many outputs.
 inline constexpr std::string_view MoreOutputsText = "ほか %1 個";
+// A results row's tooltip line for the text fields whose numbers the output holds only the low
+// bits of (a channel over 255, a value outside the 16-bit range); %1 is their number.
+inline constexpr std::string_view ValuesCutText = "範囲外の値 %1 個（下位ビットのみ出力）";
 // The progress window's file bar for a source without a length (a FIFO, a pipe, a device).
 inline constexpr std::string_view BytesReceivedText = "受信 %1 バイト";
 

@@ -15,19 +15,36 @@
 // thread and the fuzzers are held to what this gives. Kept apart from LogDecoder on purpose, so
 // that a fault there is not copied here.
 
+// The last counter is the values cut to fit.
 using TokenizeFunction = int (*)(std::uint8_t*, std::int32_t&,
                                  std::span<SampleRecord, MaxRecordsPerCall>, std::uint32_t&,
-                                 std::uint64_t&);
+                                 std::uint64_t&, std::uint64_t&);
+
+// Tokenize with its count of values cut.
+inline int TokenizeCounting(std::uint8_t* buffer, std::int32_t& length,
+                            std::span<SampleRecord, MaxRecordsPerCall> records,
+                            std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
+                            std::uint64_t& valuesCut) {
+    TokenizeNotes notes;
+    notes.valuesCut = valuesCut;
+    const int count = Tokenize(buffer, length, records, skippedRecords, skippedBytes, notes);
+    valuesCut = notes.valuesCut;
+    return count;
+}
 
 // TokenizeInPlace in Tokenize's form: the call reads the buffer where it stands, then the bytes
 // it did not consume move to the start, as Tokenize leaves them. The buffer must have
 // TokenizePadding bytes past length.
 inline int TokenizeInPlaceAsTokenize(std::uint8_t* buffer, std::int32_t& length,
                                      std::span<SampleRecord, MaxRecordsPerCall> records,
-                                     std::uint32_t& skippedRecords, std::uint64_t& skippedBytes) {
+                                     std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
+                                     std::uint64_t& valuesCut) {
     std::int32_t consumed = -1;
+    TokenizeNotes notes;
+    notes.valuesCut = valuesCut;
     const int count =
-        TokenizeInPlace(buffer, length, consumed, records, skippedRecords, skippedBytes);
+        TokenizeInPlace(buffer, length, consumed, records, skippedRecords, skippedBytes, notes);
+    valuesCut = notes.valuesCut;
     if (consumed < 0 || consumed > length) {
         return -1;  // no caller expects that
     }
@@ -53,7 +70,7 @@ inline void FillWithLineEnds(std::span<std::uint8_t> room, std::size_t shift) {
 class ChunkedTokenizer {
   public:
     ChunkedTokenizer(std::span<const std::uint8_t> log, std::int32_t capacity,
-                     TokenizeFunction tokenize = &Tokenize, std::int32_t padding = 0)
+                     TokenizeFunction tokenize = &TokenizeCounting, std::int32_t padding = 0)
         : m_log(log), m_buffer(capacity + padding), m_capacity(capacity), m_tokenize(tokenize) {}
 
     // One read and one call; false once the log is done (or the tokenizer stalls on a full
@@ -71,8 +88,8 @@ class ChunkedTokenizer {
         m_length += static_cast<std::int32_t>(read);
         FillWithLineEnds(std::span<std::uint8_t>(m_buffer).subspan(m_length), m_read);
         const std::int32_t before = m_length;
-        m_lastResult =
-            m_tokenize(m_buffer.data(), m_length, m_records, m_skippedRecords, m_skippedBytes);
+        m_lastResult = m_tokenize(m_buffer.data(), m_length, m_records, m_skippedRecords,
+                                  m_skippedBytes, m_valuesCut);
         if (read == 0 && m_length == before) {
             m_done = true;
             m_stalled = m_read < m_log.size();
@@ -91,6 +108,7 @@ class ChunkedTokenizer {
     }
     std::uint32_t SkippedRecords() const { return m_skippedRecords; }
     std::uint64_t SkippedBytes() const { return m_skippedBytes; }
+    std::uint64_t ValuesCut() const { return m_valuesCut; }
     bool Stalled() const { return m_stalled; }
 
   private:
@@ -105,6 +123,7 @@ class ChunkedTokenizer {
     int m_lastResult = 0;
     std::uint32_t m_skippedRecords = 0;
     std::uint64_t m_skippedBytes = 0;
+    std::uint64_t m_valuesCut = 0;
     bool m_done = false;
     bool m_stalled = false;
 };
@@ -114,12 +133,13 @@ struct StreamOutcome {
     std::vector<SampleRecord> records;
     std::uint32_t skippedRecords = 0;
     std::uint64_t skippedBytes = 0;
+    std::uint64_t valuesCut = 0;
     std::size_t leftOver = 0;
     bool stalled = false;
 };
 
 inline StreamOutcome TokenizeStream(std::span<const std::uint8_t> log, std::int32_t capacity,
-                                    TokenizeFunction tokenize = &Tokenize) {
+                                    TokenizeFunction tokenize = &TokenizeCounting) {
     ChunkedTokenizer reader(log, capacity, tokenize);
     StreamOutcome outcome;
     while (reader.Step()) {
@@ -128,6 +148,7 @@ inline StreamOutcome TokenizeStream(std::span<const std::uint8_t> log, std::int3
     }
     outcome.skippedRecords = reader.SkippedRecords();
     outcome.skippedBytes = reader.SkippedBytes();
+    outcome.valuesCut = reader.ValuesCut();
     outcome.leftOver = reader.Carried().size();
     outcome.stalled = reader.Stalled();
     return outcome;

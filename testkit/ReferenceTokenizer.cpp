@@ -31,7 +31,7 @@ std::int32_t ClockToMs(std::int32_t v) {
 }
 
 bool ParseLine(const std::uint8_t* line, std::int32_t lineLength, RecordKind kind,
-               SampleRecord& record) {
+               SampleRecord& record, std::uint64_t& cut) {
     char copy[LineCopySize];
     std::int32_t copied = 0;
     while (copied < lineLength && line[copied] != 0) {
@@ -46,7 +46,9 @@ bool ParseLine(const std::uint8_t* line, std::int32_t lineLength, RecordKind kin
         if (field == nullptr) {
             return false;
         }
-        record.channel = static_cast<std::uint8_t>(ReadNumber(field) & 0xFF);
+        const std::int32_t channel = ReadNumber(field);
+        record.channel = static_cast<std::uint8_t>(channel & 0xFF);
+        cut += record.channel == channel ? 0 : 1;
         field = strtok_r(nullptr, ",\n", &position);
     }
     if (field == nullptr) {
@@ -65,7 +67,9 @@ bool ParseLine(const std::uint8_t* line, std::int32_t lineLength, RecordKind kin
         if (field == nullptr) {
             break;
         }
-        record.values[record.valueCount++] = static_cast<std::int16_t>(ReadNumber(field) & 0xFFFF);
+        const std::int32_t value = ReadNumber(field);
+        record.values[record.valueCount++] = static_cast<std::int16_t>(value & 0xFFFF);
+        cut += record.values[record.valueCount - 1] == value ? 0 : 1;
     }
     return record.valueCount >= ValueCount(kind);
 }
@@ -118,6 +122,13 @@ RecordKind FindPrefix(const std::uint8_t* buffer, std::int32_t start, std::int32
 int Tokenize(std::uint8_t* buffer, std::int32_t& length,
              std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
              std::uint64_t& skippedBytes) {
+    std::uint64_t valuesCut = 0;
+    return Tokenize(buffer, length, records, skippedRecords, skippedBytes, valuesCut);
+}
+
+int Tokenize(std::uint8_t* buffer, std::int32_t& length,
+             std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
+             std::uint64_t& skippedBytes, std::uint64_t& valuesCut) {
     std::int32_t scan = 0;
     int count = 0;
     std::int32_t stop = 0;
@@ -182,8 +193,10 @@ int Tokenize(std::uint8_t* buffer, std::int32_t& length,
                 stop = at;
                 break;
             }
+            std::uint64_t cut = 0;
             if (lineLength > 0 && lineLength < LineCopySize &&
-                ParseLine(buffer + at, lineLength, kind, records[count])) {
+                ParseLine(buffer + at, lineLength, kind, records[count], cut)) {
+                valuesCut += cut;
                 count += 1;
                 scan = at + lineLength;
             } else {

@@ -16,5 +16,9 @@ RecordKind FindPrefix(const std::uint8_t* buffer, std::int32_t start, std::int32
 int Tokenize(std::uint8_t* buffer, std::int32_t& length,
              std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
              std::uint64_t& skippedBytes);
+// The same, counting the fields of returned records whose numbers were cut to fit in valuesCut.
+int Tokenize(std::uint8_t* buffer, std::int32_t& length,
+             std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
+             std::uint64_t& skippedBytes, std::uint64_t& valuesCut);
 
 }  // namespace reference

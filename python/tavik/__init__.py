@@ -231,6 +231,15 @@ class Log:
         skipped_records: damaged sample records that were skipped.
         skipped_bytes: bytes that were skipped (noise, replies, damaged records, an unfinished
             end).
+        values_cut: text fields whose number the record could hold only the low bits of (a
+            channel outside 0 to 255, a value outside -32768 to 32767); the records keep those
+            bits, as the output files do.
+        replies: the device's command replies (a firmware version, "OK", ...) as
+            ``(offset, bytes)`` in log order, up to the first 10,000.
+        skipped_spans: the other skipped bytes (noise, the first byte of a damaged record) as
+            ``(offset, length)``, touching bytes in one span, up to the first 1,000 spans.
+            With the replies' bytes they make up ``skipped_bytes`` (an unfinished end apart)
+            while neither list is cut short.
     """
 
     tables: dict[str, Table] = field(default_factory=Tables)
@@ -238,6 +247,9 @@ class Log:
     records: int = 0
     skipped_records: int = 0
     skipped_bytes: int = 0
+    values_cut: int = 0
+    replies: list[tuple[int, bytes]] = field(default_factory=list)
+    skipped_spans: list[tuple[int, int]] = field(default_factory=list)
 
     def signal(self, name: str) -> Table:
         """One quantity from every kind that carries it, as one table sorted by ``time_ms``.
@@ -289,7 +301,8 @@ def _selection(kinds: Optional[Iterable[str]], start: Optional[Milliseconds], st
 
 def _log(result: dict) -> Log:
     return Log(Tables(result["tables"]), result["status"], result["records"],
-               result["skipped_records"], result["skipped_bytes"])
+               result["skipped_records"], result["skipped_bytes"], result["values_cut"],
+               result["replies"], result["skipped_spans"])
 
 
 # Compressed logs are told by their first bytes, whatever their names.
@@ -409,12 +422,12 @@ class Batch(NamedTuple):
 class BatchReader:
     """Yields a log's rows as ``Batch(kind, table)`` in bounded memory; made by
     ``iter_batches``. The counts (``status``, ``records``, ``skipped_records``,
-    ``skipped_bytes``) are the whole log's once the iteration has ended."""
+    ``skipped_bytes``, ``values_cut``) are the whole log's once the iteration has ended."""
 
     def __init__(self, batches: object) -> None:
         self._batches = batches
         self.status = "NothingConverted"
-        self.records = self.skipped_records = self.skipped_bytes = 0
+        self.records = self.skipped_records = self.skipped_bytes = self.values_cut = 0
 
     def __iter__(self) -> Iterator[Batch]:
         for tables in self._batches:  # type: ignore[attr-defined]
@@ -427,6 +440,7 @@ class BatchReader:
         counts = self._batches.counts()  # type: ignore[attr-defined]
         self.status, self.records = counts["status"], counts["records"]
         self.skipped_records, self.skipped_bytes = counts["skipped_records"], counts["skipped_bytes"]
+        self.values_cut = counts["values_cut"]
 
     def close(self) -> None:
         """Stops reading and closes the file."""
@@ -488,6 +502,8 @@ class FileResult:
         pieces: every output written, in order.
         error: for status ``"Error"``, the failure as an ``OSError`` of the matching subclass
             (``FileNotFoundError``, ``FileExistsError``, ...) with ``errno`` and ``filename``.
+        values_cut: text fields whose number the output holds only the low bits of, as
+            ``Log.values_cut``.
     """
 
     source: str
@@ -498,6 +514,7 @@ class FileResult:
     destination: str
     pieces: list[Piece]
     error: Optional[OSError] = None
+    values_cut: int = 0
 
 
 _FORMATS = {"vantrel": _core.OutputFormat.VANTREL, "csv": _core.OutputFormat.CSV}
@@ -521,6 +538,7 @@ def _file_result(row: dict) -> FileResult:
         os.fsdecode(row["destination"]),
         [Piece(os.fsdecode(piece["path"]), piece["kind"]) for piece in row["pieces"]],
         failure,
+        row["values_cut"],
     )
 
 

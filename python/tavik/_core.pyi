@@ -19,7 +19,7 @@ class Selection:
         self, kinds: Optional[list[str]] = None, start: Optional[int] = None, stop: Optional[int] = None
     ) -> None: ...
 
-# tables, records, skipped_records, skipped_bytes, status
+# tables, records, skipped_records, skipped_bytes, values_cut, status, replies, skipped_spans
 _Result = dict[str, Any]
 
 def read_path(encoded_path: bytes, filename: object, selection: Selection) -> _Result: ...
@@ -33,7 +33,7 @@ class Batches:
     def counts(self) -> dict[str, Any]: ...
     def close(self) -> None: ...
 
-# source, status, records, skipped_records, skipped_bytes, destination, pieces, error
+# source, status, records, skipped_records, skipped_bytes, values_cut, destination, pieces, error
 def convert(
     sources: list[bytes],
     format: OutputFormat,

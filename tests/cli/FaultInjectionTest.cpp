@@ -65,7 +65,7 @@ std::string JsonLine(const std::string& source, const std::string& destination,
     std::string line = "{\"source\":\"" + source + "\",\"destination\":\"" + destination +
                        "\",\"pieces\":[\"" + destination + "\"],\"status\":\"" + status +
                        "\",\"records\":" + std::to_string(records) +
-                       ",\"skippedRecords\":0,\"skippedBytes\":0";
+                       ",\"skippedRecords\":0,\"skippedBytes\":0,\"valuesCut\":0";
     if (status == "Error") {
         line += ",\"error\":\"" + destination + " : 書き込みに失敗しました。(" +
                 std::generic_category().message(EFBIG) + ")\"";
@@ -170,7 +170,7 @@ TEST(CliFaultInjectionTest, NoThreadToBeHadIsAnErrorOfEachFileNotAnAbort) {
         expectedErr += "tavik-convert: " + sentence + "\n";
         expectedJson += "{\"source\":\"" + (dir / name) +
                         "\",\"destination\":\"\",\"pieces\":[],\"status\":\"Error\",\"records\":0,"
-                        "\"skippedRecords\":0,\"skippedBytes\":0,\"error\":\"" +
+                        "\"skippedRecords\":0,\"skippedBytes\":0,\"valuesCut\":0,\"error\":\"" +
                         sentence + "\"}\n";
     }
     EXPECT_EQ(run.err, expectedErr);

@@ -66,9 +66,19 @@ TEST(TavikConvertTest, CsvPiecesAsJsonIntoAFolderThatIsCreated) {
                            (dir / "out/deep/s_001.csv") + "\",\"pieces\":[\"" +
                            (dir / "out/deep/s.csv") + "\",\"" + (dir / "out/deep/s_001.csv") +
                            "\"],\"status\":\"ConvertedWithSkips\",\"records\":3,"
-                           "\"skippedRecords\":0,\"skippedBytes\":6}\n");
+                           "\"skippedRecords\":0,\"skippedBytes\":6,\"valuesCut\":0}\n");
     EXPECT_EQ(ReadFile(dir / "out/deep/s.csv"), "sens,,12345678,1,2,3\r\nsens,,45296789,4,5,6\r\n");
     EXPECT_EQ(ReadFile(dir / "out/deep/s_001.csv"), "sens,,1,7,8,9\r\n");
+}
+
+// Fields the records keep only the low bits of are counted; the records are converted as ever.
+TEST(TavikConvertTest, ValuesCutToFitAreCountedInTheJson) {
+    TempDir dir;
+    WriteFile(dir / "c.log", "adin,300,12345678,40000\r\nsens,,12345678,1,-2,70000\r\n");
+    const Outcome run = RunTool(dir, "--json '" + (dir / "c.log") + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("\"status\":\"Converted\",\"records\":2,\"skippedRecords\":0,"
+                                   "\"skippedBytes\":0,\"valuesCut\":3}\n"));
 }
 
 TEST(TavikConvertTest, AFailedFileIsReportedAndTheOthersAreStillConverted) {
@@ -82,7 +92,7 @@ TEST(TavikConvertTest, AFailedFileIsReportedAndTheOthersAreStillConverted) {
                                  std::generic_category().message(ENOENT) + ")";
     EXPECT_EQ(run.err, "tavik-convert: " + sentence + "\n");
     EXPECT_THAT(run.out, HasSubstr("\"status\":\"Error\",\"records\":0,\"skippedRecords\":0,"
-                                   "\"skippedBytes\":0,\"error\":\"" +
+                                   "\"skippedBytes\":0,\"valuesCut\":0,\"error\":\"" +
                                    sentence + "\"}\n"));
     EXPECT_THAT(run.out, HasSubstr("\"status\":\"Converted\",\"records\":1"));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "TokenizerFixtures.h"
@@ -13,13 +15,33 @@ struct Decoded {
     std::vector<SampleRecord> records;
     std::uint32_t skippedRecords = 0;
     std::uint64_t skippedBytes = 0;
+    std::uint64_t valuesCut = 0;
     std::int32_t carried = 0;
     std::size_t newBytes = 0;
 };
 
+// Replies as told, and the other skipped bytes joined into spans where they touch.
+struct SkipLog final : SkipListener {
+    std::vector<std::pair<std::uint64_t, std::string>> replies;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+
+    void Reply(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        replies.emplace_back(offset, std::string(bytes.begin(), bytes.end()));
+    }
+    void Skipped(std::uint64_t offset, std::uint64_t length) override {
+        if (!spans.empty() && spans.back().first + spans.back().second == offset) {
+            spans.back().second += length;
+        } else {
+            spans.emplace_back(offset, length);
+        }
+    }
+};
+
 // Feeds the log in pieces of `piece` bytes (the last one shorter), then finishes.
-Decoded FeedInPieces(std::span<const std::uint8_t> log, std::size_t piece) {
+Decoded FeedInPieces(std::span<const std::uint8_t> log, std::size_t piece,
+                     SkipListener* listener = nullptr) {
     LogDecoder decoder;
+    decoder.SetSkipListener(listener);
     Decoded out;
     const auto collect = [&](const DecodedChunk& chunk) {
         out.records.insert(out.records.end(), chunk.records.begin(), chunk.records.end());
@@ -35,6 +57,7 @@ Decoded FeedInPieces(std::span<const std::uint8_t> log, std::size_t piece) {
     EXPECT_TRUE(decoder.Done());
     out.skippedRecords = decoder.SkippedRecords();
     out.skippedBytes = decoder.SkippedBytes();
+    out.valuesCut = decoder.ValuesCut();
     return out;
 }
 
@@ -58,6 +81,7 @@ TEST(LogDecoderTest, AnyPieceSizeGivesThePlainLoopsResults) {
             EXPECT_TRUE(SameRecords(decoded.records, plain.records)) << "pieces of " << piece;
             EXPECT_EQ(decoded.skippedRecords, plain.skippedRecords);
             EXPECT_EQ(decoded.skippedBytes, plain.skippedBytes);
+            EXPECT_EQ(decoded.valuesCut, plain.valuesCut);
             EXPECT_EQ(static_cast<std::size_t>(decoded.carried), plain.leftOver);
             EXPECT_EQ(decoded.newBytes, log.size());
         }
@@ -83,6 +107,48 @@ TEST(LogDecoderTest, EndOfStreamRule) {
         const Decoded decoded = FeedInPieces({data, c.log.size()}, 3);
         EXPECT_EQ(decoded.records.size(), c.records) << c.name;
         EXPECT_EQ(decoded.carried, c.carriedAtEnd) << c.name;
+    }
+}
+
+// The listener is told of every reply where it stands in the stream, and of the other skipped
+// bytes; chunk edges change neither.
+TEST(LogDecoderTest, ToldOfRepliesAndSkippedSpansAtTheirStreamOffsets) {
+    std::string text = "xx" + std::string(2000, '#') + "ver:2.1\r\nsens,,12345678,1,2,3\r\nOK\r\n" +
+                       "sens,,12345678,1\r\nvolt: 3.3\r\n";
+    const std::vector<std::uint8_t> fixture(text.begin(), text.end());
+    SkipLog told;
+    const Decoded decoded = FeedInPieces(fixture, 100, &told);
+    EXPECT_EQ(decoded.records.size(), 1u);
+    const std::uint64_t ver = 2002;
+    const std::uint64_t ok = ver + 9 + 22;
+    const std::uint64_t bad = ok + 4;
+    EXPECT_EQ(told.replies,
+              (std::vector<std::pair<std::uint64_t, std::string>>{
+                  {ver, "ver:2.1\r\n"}, {ok, "OK\r\n"}, {bad + 18, "volt: 3.3\r\n"}}));
+    // The invalid line's first byte, then its other bytes as noise: one span.
+    EXPECT_EQ(told.spans,
+              (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 2002}, {bad, 18}}));
+
+    const std::vector<std::uint8_t> log = DeviceLogBytes(LogProfile::Mixed, 25, 300'000);
+    SkipLog whole;
+    const Decoded all = FeedInPieces(log, log.size(), &whole);
+    std::uint64_t toldBytes = 0;
+    for (const auto& [offset, bytes] : whole.replies) {
+        toldBytes += bytes.size();
+        EXPECT_EQ(std::string(log.begin() + static_cast<std::ptrdiff_t>(offset),
+                              log.begin() + static_cast<std::ptrdiff_t>(offset + bytes.size())),
+                  bytes);
+    }
+    for (const auto& span : whole.spans) {
+        toldBytes += span.second;
+    }
+    EXPECT_FALSE(whole.replies.empty());
+    EXPECT_EQ(toldBytes, all.skippedBytes);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{1023}}) {
+        SkipLog pieces;
+        FeedInPieces(log, piece, &pieces);
+        EXPECT_EQ(pieces.replies, whole.replies) << piece;
+        EXPECT_EQ(pieces.spans, whole.spans) << piece;
     }
 }
 

@@ -360,7 +360,7 @@ TEST(LogTokenizerTest, TextLineOf128BytesOrMoreIsInvalid) {
     // Nine values of every width, the fields well past 64 bytes.
     const std::string wide =
         "agmcts,,123456789,,,-32768,,,+32767,,, -1,,,40000,,,-99999,,,7 ,,,0,,,-0,,,12345\r\n";
-    for (const TokenizeFunction tokenize : {&Tokenize, &TokenizeInPlaceAsTokenize}) {
+    for (const TokenizeFunction tokenize : {&TokenizeCounting, &TokenizeInPlaceAsTokenize}) {
         const auto fits = TokenizeOnce(longest, tokenize);
         EXPECT_EQ(fits.result, 1);
         EXPECT_EQ(fits.records[0].values[2], -1);  // 333... clamps to the 32-bit limit
@@ -448,3 +448,35 @@ TEST(LogTokenizerTest, SameLogGivesTheSameRecordsAtEveryChunkSize) {
 }
 
 }  // namespace
+
+// A field the record keeps only the low bits of is counted, once, and only on a record that is
+// returned; the bytes of the record are those of the uncounted case.
+TEST(LogTokenizerTest, CountsTheTextFieldsCutToFit) {
+    struct Case {
+        std::string line;
+        int records;
+        std::uint64_t cut;
+    };
+    const std::vector<Case> cases = {
+        {"adin,300,12345678,5\r\n", 1, 1},
+        {"adin,-1,12345678,5\r\n", 1, 1},
+        {"rdio,255,12345678,-32768\r\n", 1, 0},
+        {"sens,,12345678,40000,-32769,32767\r\n", 1, 2},
+        {"sens,,12345678,99999999999,1,-65536\r\n", 1, 2},  // clamped, then cut
+        {"sens,,12345678,1,2,3,40000\r\n", 1, 0},           // past the kind's values
+        {"sens,,12345678,40000,2\r\n", 0, 0},               // invalid: nothing returned
+        {"agmcts,,123456789,,,-32768,,,+32767,,, -1,,,40000,,,-99999,,,7 ,,,0,,,-0,,,1\r\n", 1, 2},
+        {"senb,,12345678,70000,1,2\r\n", 1, 1},
+    };
+    for (const TokenizeFunction tokenize : {&TokenizeCounting, &TokenizeInPlaceAsTokenize}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.line);
+            const auto out = TokenizeOnce(c.line, tokenize);
+            EXPECT_EQ(out.result, c.records);
+            EXPECT_EQ(out.valuesCut, c.cut);
+        }
+    }
+    // The counter only grows, like the skip counters.
+    const auto out = TokenizeOnce("adin,300,12345678,70000\r\ntemp,,12345678,-40000\r\n");
+    EXPECT_EQ(out.valuesCut, 3u);
+}

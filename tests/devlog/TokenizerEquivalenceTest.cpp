@@ -77,7 +77,7 @@ std::vector<std::uint8_t> PrefixSoup(std::uint64_t seed, std::size_t size, bool 
 // bytes past the data, so that a sanitizer sees any read beyond them, and they look like line
 // ends and fields.
 ::testing::AssertionResult SameCall(std::span<const std::uint8_t> data,
-                                    TokenizeFunction tokenize = &Tokenize,
+                                    TokenizeFunction tokenize = &TokenizeCounting,
                                     std::int32_t padding = 0) {
     std::vector<std::uint8_t> fastBuffer(data.size() + static_cast<std::size_t>(padding));
     std::copy(data.begin(), data.end(), fastBuffer.begin());
@@ -91,16 +91,19 @@ std::vector<std::uint8_t> PrefixSoup(std::uint64_t seed, std::size_t size, bool 
     std::uint32_t slowSkippedRecords = 5;
     std::uint64_t fastSkippedBytes = 1000;
     std::uint64_t slowSkippedBytes = 1000;
-    const int fast =
-        tokenize(fastBuffer.data(), fastLength, fastRecords, fastSkippedRecords, fastSkippedBytes);
+    std::uint64_t fastValuesCut = 7;
+    std::uint64_t slowValuesCut = 7;
+    const int fast = tokenize(fastBuffer.data(), fastLength, fastRecords, fastSkippedRecords,
+                              fastSkippedBytes, fastValuesCut);
     const int slow = reference::Tokenize(slowBuffer.data(), slowLength, slowRecords,
-                                         slowSkippedRecords, slowSkippedBytes);
+                                         slowSkippedRecords, slowSkippedBytes, slowValuesCut);
     if (fast != slow || fastLength != slowLength || fastSkippedRecords != slowSkippedRecords ||
-        fastSkippedBytes != slowSkippedBytes) {
+        fastSkippedBytes != slowSkippedBytes || fastValuesCut != slowValuesCut) {
         return ::testing::AssertionFailure()
                << "result " << fast << "/" << slow << ", length " << fastLength << "/" << slowLength
                << ", skipped records " << fastSkippedRecords << "/" << slowSkippedRecords
-               << ", skipped bytes " << fastSkippedBytes << "/" << slowSkippedBytes;
+               << ", skipped bytes " << fastSkippedBytes << "/" << slowSkippedBytes
+               << ", values cut " << fastValuesCut << "/" << slowValuesCut;
     }
     if (!std::equal(fastBuffer.begin(), fastBuffer.begin() + fastLength, slowBuffer.begin())) {
         return ::testing::AssertionFailure() << "carried bytes differ";
@@ -114,7 +117,7 @@ std::vector<std::uint8_t> PrefixSoup(std::uint64_t seed, std::size_t size, bool 
 }
 
 ::testing::AssertionResult SameSteps(std::span<const std::uint8_t> log, std::int32_t capacity,
-                                     TokenizeFunction tokenize = &Tokenize,
+                                     TokenizeFunction tokenize = &TokenizeCounting,
                                      std::int32_t padding = 0) {
     ChunkedTokenizer fast(log, capacity, tokenize, padding);
     ChunkedTokenizer slow(log, capacity, &reference::Tokenize);
@@ -132,7 +135,7 @@ std::vector<std::uint8_t> PrefixSoup(std::uint64_t seed, std::size_t size, bool 
             !std::equal(fastRecords.begin(), fastRecords.end(), slowRecords.begin(), &SameRecord) ||
             !std::ranges::equal(fast.Carried(), slow.Carried()) ||
             fast.SkippedRecords() != slow.SkippedRecords() ||
-            fast.SkippedBytes() != slow.SkippedBytes()) {
+            fast.SkippedBytes() != slow.SkippedBytes() || fast.ValuesCut() != slow.ValuesCut()) {
             return ::testing::AssertionFailure() << "call " << call << " differs";
         }
     }

@@ -21,17 +21,19 @@ struct CallOutcome {
     std::string carried;
     std::uint32_t skippedRecords = 0;
     std::uint64_t skippedBytes = 0;
+    std::uint64_t valuesCut = 0;
 };
 
 // One call on exactly `data`, in a buffer of the jobs' size (or larger when data needs it).
-inline CallOutcome TokenizeOnce(std::string_view data, TokenizeFunction tokenize = &Tokenize) {
+inline CallOutcome TokenizeOnce(std::string_view data,
+                                TokenizeFunction tokenize = &TokenizeCounting) {
     std::vector<std::uint8_t> buffer(std::max<std::size_t>(data.size(), ReadBufferSize));
     std::memcpy(buffer.data(), data.data(), data.size());
     auto length = static_cast<std::int32_t>(data.size());
     RecordArray records{};
     CallOutcome outcome;
-    outcome.result =
-        tokenize(buffer.data(), length, records, outcome.skippedRecords, outcome.skippedBytes);
+    outcome.result = tokenize(buffer.data(), length, records, outcome.skippedRecords,
+                              outcome.skippedBytes, outcome.valuesCut);
     outcome.records.assign(records.begin(), records.begin() + outcome.result);
     outcome.carried.assign(reinterpret_cast<const char*>(buffer.data()), length);
     return outcome;

@@ -30,12 +30,14 @@ def test_convert_writes_what_the_command_line_writes(log, tmp_path, built_tool, 
     command = [built_tool("TAVIK_CONVERT"), *arguments, "--json", "-o", str(tmp_path / "cli"), str(log)]
     expected = json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)
 
-    assert (result.source, result.status, result.records, result.skipped_records, result.skipped_bytes) == (
+    assert (result.source, result.status, result.records, result.skipped_records, result.skipped_bytes,
+            result.values_cut) == (
         str(log),
         expected["status"],
         expected["records"],
         expected["skippedRecords"],
         expected["skippedBytes"],
+        expected["valuesCut"],
     )
     cli_pieces = [(p["path"], p["kind"]) if isinstance(p, dict) else (p, None) for p in expected["pieces"]]
     assert len(result.pieces) == len(cli_pieces)
@@ -45,6 +47,13 @@ def test_convert_writes_what_the_command_line_writes(log, tmp_path, built_tool, 
         assert piece.kind == cli_kind
         assert pathlib.Path(piece.path).read_bytes() == pathlib.Path(cli_path).read_bytes()
     assert result.destination == result.pieces[-1].path
+
+
+def test_convert_counts_the_values_cut_to_fit(tmp_path):
+    path = tmp_path / "cut.log"
+    path.write_bytes(b"adin,300,00000001,40000\r\nsens,,00000002,1,2,-70000\r\n")
+    [result] = tavik.convert(path, format="csv")
+    assert (result.status, result.records, result.values_cut) == ("Converted", 2, 3)
 
 
 def test_convert_never_overwrites_and_reports_each_source(log, tmp_path):

@@ -85,6 +85,22 @@ def test_damage_shows_in_counts_and_status(data, status, records, skipped_record
     assert sum(len(t) for t in log.tables.values()) == records
 
 
+def test_values_cut_replies_and_skipped_spans_are_kept(tmp_path):
+    damaged = binary(b"senb", 1, 1, 2, 3)[:-1] + b"\x00"
+    data = b"OK\r\nxyz" + b"adin,300,00000001,40000\r\n" + b"ver:1.2\r\n" + damaged + binary(b"gyb", 2, 1, 2, 3)
+    path = tmp_path / "damaged.log"
+    path.write_bytes(data)
+    # In memory and through the file reader's own decoding thread alike.
+    for log in tavik.read_buffer(data), tavik.read(path):
+        assert (log.records, log.skipped_records, log.skipped_bytes, log.values_cut) == (2, 1, 31, 2)
+        # The records keep the low bits, as the output files do.
+        assert (log.tables["adin"]["channel"][0], log.tables["adin"]["ad"][0]) == (44, 40000 - 65536)
+        assert log.replies == [(0, b"OK\r\n"), (32, b"ver:1.2\r\n")]
+        # The damaged record's first byte and the rest of it, passed over as noise: one span.
+        assert log.skipped_spans == [(4, 3), (41, 15)]
+        assert sum(length for _, length in log.skipped_spans) + sum(len(r) for _, r in log.replies) == 31
+
+
 def test_paths_file_objects_and_gzip_streams_read_alike(tmp_path):
     # Long enough to span many decoder windows and several stream blocks.
     data = MIXED * 20000
