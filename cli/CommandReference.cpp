@@ -60,7 +60,9 @@ constexpr std::array<OptionSpec, 9> OptionRows = {{
                "ConvertedWithSkips, "
                "NothingConverted, Error, Cancelled, or NotConverted for a file that a stopped "
                "run never reached), records, skippedRecords and skippedBytes (what was written "
-               "and skipped, also for a cancelled file), error for a failed file and warning "
+               "and skipped, also for a cancelled file), valuesCut (text fields whose value "
+               "did not fit and was written as its low 8 or 16 bits), error for a failed file "
+               "and warning "
                "for a source that became shorter while it was read. Each byte of a path that "
                "is not part of valid UTF-8 is written as a lone surrogate \\udc80-\\udcff, "
                "as Python's os.fsdecode does, so os.fsencode(value) gives back the exact path."},
