@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <fstream>
 #include <ostream>
 
 #include "devlog/LogTokenizer.h"
@@ -566,6 +567,12 @@ LogSummary GenerateDeviceLog(LogProfile profile, std::uint64_t seed, std::uint64
         out.write(reinterpret_cast<const char*>(block.data()),
                   static_cast<std::streamsize>(block.size()));
     });
+}
+
+LogSummary WriteDeviceLogFile(const std::string& path, LogProfile profile, std::uint64_t seed,
+                              std::uint64_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    return GenerateDeviceLog(profile, seed, size, out);
 }
 
 std::vector<std::uint8_t> DeviceLogBytes(LogProfile profile, std::uint64_t seed, std::uint64_t size,

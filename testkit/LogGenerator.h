@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,5 +47,8 @@ LogSummary GenerateDeviceLog(LogProfile profile, std::uint64_t seed, std::uint64
                              const LogSink& sink);
 LogSummary GenerateDeviceLog(LogProfile profile, std::uint64_t seed, std::uint64_t size,
                              std::ostream& out);
+// Writes the log into a new file at path, replacing one that is there (tests' own folders only).
+LogSummary WriteDeviceLogFile(const std::string& path, LogProfile profile, std::uint64_t seed,
+                              std::uint64_t size);
 std::vector<std::uint8_t> DeviceLogBytes(LogProfile profile, std::uint64_t seed, std::uint64_t size,
                                          LogSummary* summary = nullptr);

@@ -34,8 +34,7 @@ constexpr int ScanTimeoutMs = 60'000;
 std::string WriteLog(const QTemporaryDir& dir, const char* name, LogProfile profile,
                      std::uint64_t size) {
     const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
-    std::ofstream out(path, std::ios::binary);
-    GenerateDeviceLog(profile, 11, size, out);
+    WriteDeviceLogFile(path, profile, 11, size);
     return path;
 }
 
