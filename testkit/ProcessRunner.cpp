@@ -22,6 +22,7 @@ struct Launch {
     std::vector<std::string> words;
     std::vector<char*> argv;
     std::vector<char*> envp;
+    std::vector<std::string> settings;
 
     explicit Launch(const ProcessCall& call) {
         const std::size_t slash = call.program.rfind('/');
@@ -31,17 +32,28 @@ struct Launch {
             argv.push_back(word.data());
         }
         argv.push_back(nullptr);
+        const auto named = [](std::string_view entry, std::string_view name) {
+            return entry.size() > name.size() && entry.starts_with(name) &&
+                   entry[name.size()] == '=';
+        };
+        const auto replaced = [&](std::string_view entry) {
+            return std::any_of(
+                call.setVariables.begin(), call.setVariables.end(), [&](const std::string& set) {
+                    return named(entry, std::string_view(set).substr(0, set.find('=')));
+                });
+        };
         for (char** variable = environ; *variable != nullptr; ++variable) {
             const std::string_view entry(*variable);
-            const bool unset = std::any_of(call.unsetVariables.begin(), call.unsetVariables.end(),
-                                           [&](const std::string& name) {
-                                               return entry.size() > name.size() &&
-                                                      entry.starts_with(name) &&
-                                                      entry[name.size()] == '=';
-                                           });
-            if (!unset) {
+            const bool unset =
+                std::any_of(call.unsetVariables.begin(), call.unsetVariables.end(),
+                            [&](const std::string& name) { return named(entry, name); });
+            if (!unset && !replaced(entry)) {
                 envp.push_back(*variable);
             }
+        }
+        settings = call.setVariables;
+        for (std::string& setting : settings) {
+            envp.push_back(setting.data());
         }
         envp.push_back(nullptr);
     }

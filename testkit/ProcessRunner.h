@@ -18,6 +18,7 @@ struct ProcessCall {
     // Run in the child just before the program starts: limits, signal dispositions. It may only
     // make system calls.
     std::function<void()> inChild;
+    std::vector<std::string> setVariables = {};  // NAME=value, in place of an inherited NAME
 };
 
 struct ProcessOutcome {

@@ -31,8 +31,14 @@ using Outcome = ProcessOutcome;
 // `ulimit -f`: the tool itself must make a write past the limit fail with EFBIG instead of
 // being killed.
 Outcome RunTool(const TempDir& dir, const std::vector<std::string>& arguments, rlim_t fileSizeLimit,
-                const std::string& stdoutPath, void (*beforeExec)() = nullptr) {
-    return RunProcess({TAVIK_CONVERT_PATH, arguments, stdoutPath, dir / "stderr.txt", {}, [=] {
+                const std::string& stdoutPath, void (*beforeExec)() = nullptr,
+                std::vector<std::string> setVariables = {}) {
+    return RunProcess({TAVIK_CONVERT_PATH,
+                       arguments,
+                       stdoutPath,
+                       dir / "stderr.txt",
+                       {},
+                       [=] {
                            if (fileSizeLimit != 0) {
                                const rlimit limit{fileSizeLimit, fileSizeLimit};
                                ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -41,7 +47,8 @@ Outcome RunTool(const TempDir& dir, const std::vector<std::string>& arguments, r
                            if (beforeExec != nullptr) {
                                beforeExec();
                            }
-                       }});
+                       },
+                       std::move(setVariables)});
 }
 
 const std::string SensLine = "sens,,12345678,120,-35,1002\r\n";  // 29 bytes
@@ -144,23 +151,21 @@ TEST(CliFaultInjectionTest, NoThreadToBeHadIsAnErrorOfEachFileNotAnAbort) {
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
     WriteFile(dir / "a.log", SensLine);
     WriteFile(dir / "b.log", SensLine);
-    const Outcome run =
-        RunTool(dir, {"--json", dir / "a.log", dir / "b.log"}, 0, dir / "out.json", [] {
-            // The kernel holds only other users than root to the limit.
-            if (::geteuid() == 0) {
-                ::setgroups(0, nullptr);
-                if (::setresgid(65534, 65534, 65534) != 0 ||
-                    ::setresuid(65534, 65534, 65534) != 0) {
-                    ::_exit(126);
-                }
-            }
-#if defined(__SANITIZE_ADDRESS__)
-            // The leak check at the end needs a thread of its own.
-            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-#endif
-            const rlimit oneProcess{1, 1};
-            ::setrlimit(RLIMIT_NPROC, &oneProcess);
-        });
+    const Outcome run = RunTool(dir, {"--json", dir / "a.log", dir / "b.log"}, 0, dir / "out.json",
+                                [] {
+                                    // The kernel holds only other users than root to the limit.
+                                    if (::geteuid() == 0) {
+                                        ::setgroups(0, nullptr);
+                                        if (::setresgid(65534, 65534, 65534) != 0 ||
+                                            ::setresuid(65534, 65534, 65534) != 0) {
+                                            ::_exit(126);
+                                        }
+                                    }
+                                    const rlimit oneProcess{1, 1};
+                                    ::setrlimit(RLIMIT_NPROC, &oneProcess);
+                                },
+                                // A sanitizer's leak check at the end needs a thread of its own.
+                                {"ASAN_OPTIONS=detect_leaks=0"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     const std::string cause = "(" + std::generic_category().message(EAGAIN) + ")";
     std::string expectedErr;
