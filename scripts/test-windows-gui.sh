@@ -151,7 +151,14 @@ done
 echo "-- abort of a long run"
 "$root/build/tools/gen_devlog" --profile mixed --size 400M -o "$work/data/long.log"
 clickTab 0
+# Four names of the one log, so that the run lasts well past the clicks on a fast machine too.
+longLogs=4
 addFile "$(winPath "$work/data/long.log")"
+for ((i = 2; i <= longLogs; ++i)); do
+    ln "$work/data/long.log" "$work/data/long-$i.log"
+    addFile "$(winPath "$work/data/long-$i.log")"
+done
+rowsBefore=$(rowCount)
 click 1015
 waitfor 20 bash -c "[[ \$(\"$wine\" \"$driverExe\" visible $progress | tr -d '\r') == 1 ]]" ||
     fail "no progress window"
@@ -169,7 +176,11 @@ for attempt in 1 2 3; do
 done
 stopped || fail "the run did not stop"
 driver rows "$main" 1016 | tail -1 | grep -q '^キャンセル' || fail "the row is not cancelled"
-[[ $(driver count "$main" 1001 | tr -d '\r') == 1 ]] || fail "the aborted file left the list"
+# The files converted before the abort leave the list; the aborted one and those not reached stay.
+done=$(($(rowCount) - rowsBefore - 1))
+listed=$(driver count "$main" 1001 | tr -d '\r')
+[[ $listed == $((longLogs - done)) ]] ||
+    fail "the aborted file left the list ($listed listed, $done of $longLogs converted)"
 
 echo "-- close during a run"
 click 1015
