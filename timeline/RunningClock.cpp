@@ -20,18 +20,19 @@ bool Agrees(std::int64_t step) {
 }  // namespace
 
 void RunningClock::Hold(const SampleRecord& record) {
-    held_[static_cast<std::size_t>(heldCount_++)] = {
+    held_[static_cast<std::size_t>(HeldPlace(heldCount_++))] = {
         record, static_cast<std::int64_t>(record.timeMs) % MsPerDay};
 }
 
 RunningClock::Placement RunningClock::Place() {
-    const Held record = held_[0];
+    const Held& record = held_[static_cast<std::size_t>(front_)];
     const bool firstOfLog = !started_;
     started_ = true;
-    std::copy(held_.begin() + 1, held_.begin() + heldCount_, held_.begin());
+    front_ = HeldPlace(1);
     --heldCount_;
-    const Held* next = heldCount_ >= 1 ? &held_[0] : nullptr;
-    const Held* afterNext = heldCount_ >= 2 ? &held_[1] : nullptr;
+    const Held* next = heldCount_ >= 1 ? &held_[static_cast<std::size_t>(front_)] : nullptr;
+    const Held* afterNext =
+        heldCount_ >= 2 ? &held_[static_cast<std::size_t>(HeldPlace(1))] : nullptr;
 
     if (!placedAny_) {
         if (firstOfLog && afterNext != nullptr && Agrees(Step(next->ofDay, afterNext->ofDay)) &&

@@ -77,7 +77,8 @@ class RunningClock {
 
     template <typename OnPlaced>
     void SettleFront(OnPlaced& onPlaced) {
-        const SampleRecord record = held_[0].record;
+        // Place leaves the front record where it stands until the next Hold.
+        const SampleRecord& record = held_[static_cast<std::size_t>(front_)].record;
         const Placement placement = Place();
         onPlaced(record, placement.runningMs, placement.mark);
     }
@@ -87,7 +88,16 @@ class RunningClock {
         std::int64_t ofDay = 0;
     };
 
-    std::array<Held, 3> held_{};
+    // The place of the held record `index` on from the front: the held ones go round the array,
+    // so that none is copied again once held.
+    int HeldPlace(int index) const {
+        const int place = front_ + index;
+        return place >= HeldCapacity ? place - HeldCapacity : place;
+    }
+
+    static constexpr int HeldCapacity = 3;
+    std::array<Held, HeldCapacity> held_{};
+    int front_ = 0;
     int heldCount_ = 0;
     bool started_ = false;        // the first record is settled
     bool placedAny_ = false;      // a record that is not an outlier is placed: P
