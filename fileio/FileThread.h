@@ -34,6 +34,9 @@ class FileThread {
     int Launch() noexcept;
     // Hands input over with an empty ring, and starts the work on it; after a successful Launch.
     void Start(InputFile& input);
+    // Empties the ring for work that the owner does itself, on its own thread, through the same
+    // slots and counts (FillOne, Fail); the thread is not woken.
+    void StartHere();
     // Asks the work to end and waits until it has; the input is the owner's again.
     void Stop() noexcept;
     bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
@@ -57,7 +60,7 @@ class FileThread {
         {
             std::lock_guard lock(mutex_);
             ++emptied_;
-            wake = wakeIf(Used());
+            wake = !here_ && wakeIf(Used());
         }
         if (wake) {
             changed_.notify_all();
@@ -88,6 +91,9 @@ class FileThread {
     std::condition_variable changed_;
     InputFile* input_ = nullptr;  // from Start to Stop
     bool busy_ = false;           // the work is running on input_
+    // The owner does the work itself (StartHere): nobody waits for the ring, and a wake would
+    // only rouse the idle thread.
+    bool here_ = false;
     bool exit_ = false;
     // Read by the work once per item: kept off the lines that the hand-over writes.
     alignas(64) std::atomic<bool> stop_{false};
