@@ -46,14 +46,17 @@ const DecodedChunk* TokenizingReader::Next() {
                 return nullptr;
             }
             current_ = nullptr;
-            thread_.EmptyOne();
+            thread_.EmptyOne([](std::size_t used) { return BatchCount - used == WakeAtBatches; });
         }
         if (here_) {
             if (thread_.Used() == 0 && !hereEnded_) {
                 hereEnded_ = !DecodeBatch();
             }
-        } else {
-            thread_.WaitUntil([&] { return thread_.Used() > 0 || thread_.Failure() != 0; });
+        } else if (thread_.Used() == 0) {
+            thread_.SleepUntil([&] {
+                return thread_.Used() >= WakeAtBatches || thread_.SlotsDue() ||
+                       thread_.Failure() != 0;
+            });
         }
         if (thread_.Used() == 0) {
             // The thread fills nothing after its failure: every batch before it was taken.
@@ -75,7 +78,11 @@ void TokenizingReader::Stop() noexcept {
 }
 
 TokenizingReader::Batch* TokenizingReader::TakeEmptyBatch() {
-    thread_.WaitUntil([&] { return thread_.Used() < BatchCount || thread_.StopRequested(); });
+    if (thread_.Used() == BatchCount) {
+        thread_.SleepUntil([&] {
+            return BatchCount - thread_.Used() >= WakeAtBatches || thread_.StopRequested();
+        });
+    }
     if (thread_.StopRequested()) {
         return nullptr;
     }
@@ -153,7 +160,9 @@ bool TokenizingReader::DecodeBatch() {
             return false;
         }
         if (!batch.HasRoomForChunk()) {
-            handOver();
+            // More follow at once: the job need not be woken for this one alone.
+            thread_.FillOneOfMany(WakeAtBatches);
+            filling_ = nullptr;
             return true;
         }
     }

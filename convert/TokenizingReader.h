@@ -67,6 +67,10 @@ class TokenizingReader {
     static constexpr std::size_t BatchRecords = 4096;
     static constexpr std::size_t BatchChunks = 128;
     static constexpr std::size_t BatchCount = 16;
+    // A side that waits for the other sleeps until this many batches are there for it (filled
+    // for the job, free for the decoder), or the other side has stopped filling for now: each
+    // thread is woken once per that many batches, not once per batch, and spins for none.
+    static constexpr std::size_t WakeAtBatches = 4;
 
     struct Batch {
         std::array<SampleRecord, BatchRecords> records{};

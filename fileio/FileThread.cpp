@@ -40,6 +40,7 @@ void FileThread::Start(InputFile& input) {
         stop_.store(false, std::memory_order_relaxed);
         filled_ = 0;
         emptied_ = 0;
+        due_ = 0;
         failure_ = 0;
     }
     changed_.notify_all();
@@ -51,6 +52,7 @@ void FileThread::StartHere() {
     stop_.store(false, std::memory_order_relaxed);
     filled_ = 0;
     emptied_ = 0;
+    due_ = 0;
     failure_ = 0;
 }
 
@@ -68,8 +70,19 @@ void FileThread::Stop() noexcept {
 void FileThread::FillOne() {
     {
         std::lock_guard lock(mutex_);
-        ++filled_;
+        due_ = ++filled_;
         if (here_) {
+            return;
+        }
+    }
+    changed_.notify_all();
+}
+
+void FileThread::FillOneOfMany(std::size_t wakeAt) {
+    {
+        std::lock_guard lock(mutex_);
+        ++filled_;
+        if (here_ || Used() < wakeAt) {
             return;
         }
     }

@@ -46,8 +46,15 @@ class FileThread {
     std::size_t Filled() const { return filled_; }
     std::size_t Emptied() const { return emptied_; }
     std::size_t Used() const { return filled_ - emptied_; }
-    // The work's slot is full: wakes the owner if it waits.
+    // The work's slot is full, and the owner is to take it now: wakes the owner if it waits.
     void FillOne();
+    // The work's slot is full and more follow soon: wakes a waiting owner only once `wakeAt`
+    // slots are filled, so that an owner that waits for a slower work is woken once per so many
+    // slots instead of once per slot (see SlotsDue).
+    void FillOneOfMany(std::size_t wakeAt);
+    // Whether a slot filled by FillOne is still to be taken: the owner takes what there is now,
+    // however little, instead of waiting for more.
+    bool SlotsDue() const { return due_.load(std::memory_order_relaxed) > emptied_; }
     // For the work, which returns right after: it cannot go on, for the reason of this error
     // number. Wakes the owner.
     void Fail(int code);
@@ -70,7 +77,8 @@ class FileThread {
         EmptyOne([](std::size_t) { return true; });
     }
 
-    // Waits until ready() holds, spinning for a while first: for a wait that is usually short.
+    // Waits until ready() holds, spinning for a short while first: for a wait that is usually
+    // shorter than waking a sleeper.
     template <typename Ready>
     void WaitUntil(Ready ready) {
         spin_wait::SpinUntil(ready);
@@ -100,6 +108,7 @@ class FileThread {
     // Changed under mutex_, so that a sleeping side misses no change; read without it.
     alignas(64) std::atomic<std::size_t> filled_{0};
     std::atomic<std::size_t> emptied_{0};
+    std::atomic<std::size_t> due_{0};  // filled_ at the last FillOne
     std::atomic<int> failure_{0};
 
     std::thread thread_;
