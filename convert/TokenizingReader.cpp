@@ -105,6 +105,7 @@ TokenizingReader::Batch* TokenizingReader::TakeEmptyBatch() {
 void TokenizingReader::ReadFile(InputFile& input) {
     decoder_.Reset();
     filling_ = nullptr;
+    fullBatches_ = 0;
     // The file's reading runs beside this thread; the decoder steps over its bytes where they
     // stand.
     const ReadAhead::Session session(readAhead_, input);
@@ -160,8 +161,13 @@ bool TokenizingReader::DecodeBatch() {
             return false;
         }
         if (!batch.HasRoomForChunk()) {
-            // More follow at once: the job need not be woken for this one alone.
-            thread_.FillOneOfMany(WakeAtBatches);
+            // More follow at once: the job need not be woken for this one alone, except at the
+            // file's start, so that its writing begins while the decoding goes on.
+            if (++fullBatches_ <= WakeAtBatches) {
+                thread_.FillOne();
+            } else {
+                thread_.FillOneOfMany(WakeAtBatches);
+            }
             filling_ = nullptr;
             return true;
         }

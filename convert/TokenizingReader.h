@@ -69,7 +69,8 @@ class TokenizingReader {
     static constexpr std::size_t BatchCount = 16;
     // A side that waits for the other sleeps until this many batches are there for it (filled
     // for the job, free for the decoder), or the other side has stopped filling for now: each
-    // thread is woken once per that many batches, not once per batch, and spins for none.
+    // thread is woken once per that many batches, not once per batch, and spins for none. The
+    // file's first so many batches wake the job one by one, so that it starts writing early.
     static constexpr std::size_t WakeAtBatches = 4;
 
     struct Batch {
@@ -102,6 +103,7 @@ class TokenizingReader {
     // The decoding side: the decoder and the batch it fills.
     LogDecoder decoder_;
     Batch* filling_ = nullptr;
+    std::size_t fullBatches_ = 0;  // of the file, handed over on the thread
     static_assert(ReadBufferSize <= ReadAhead::MaxPeek &&
                   TokenizePadding <= ReadAhead::PeekPadding);
 
