@@ -216,6 +216,21 @@ void BM_WriteVantrel(benchmark::State& state) {
     });
 }
 
+void BM_WriteCsv(benchmark::State& state) {
+    WriteChunks(state, [](const TempDir& folder, const Chunks& chunks) {
+        OutputFile file;
+        FileError error;
+        file.Create(folder / "out.csv", error);
+        OutputSink sink(file);
+        CsvWriter writer{CsvOptions{}};
+        writer.StartFile();
+        for (const std::span<const SampleRecord> chunk : chunks) {
+            writer.WriteRecords(sink, chunk);
+        }
+        file.Close();
+    });
+}
+
 void PerKind(benchmark::State& state, bool csv) {
     WriteChunks(state, [csv](const TempDir& folder, const Chunks& chunks) {
         FolderSinks sinks(folder);
@@ -246,6 +261,7 @@ BENCHMARK(BM_FormatVantrelLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatCsvLine_TimeOfDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatCsvLine_MsSinceMidnight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteVantrel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteVantrel_PerKind)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCsv_PerKind)->Unit(benchmark::kMillisecond);
 

@@ -15,11 +15,22 @@ void TokenizingReader::Start(InputFile& input) {
     nextChunk_ = 0;
     input_ = &input;
     failure_.reset();
+    // The threads are started for a short file too, so that whether a file can be converted
+    // does not depend on its length.
     if (const int code = Prepare()) {
         failure_ = FileError{FileError::Operation::Read, code, input.Path()};
         return;
     }
-    thread_.Start(input);
+    here_ = !input.IsStream() && input.LengthAtOpen() <= ShortFileLength;
+    if (!here_) {
+        thread_.Start(input);
+        return;
+    }
+    hereEnded_ = false;
+    thread_.StartHere();
+    decoder_.Reset();
+    filling_ = nullptr;
+    readAhead_.StartHere(input);
 }
 
 const DecodedChunk* TokenizingReader::Next() {
@@ -35,9 +46,18 @@ const DecodedChunk* TokenizingReader::Next() {
                 return nullptr;
             }
             current_ = nullptr;
-            thread_.EmptyOne();
+            thread_.EmptyOne([](std::size_t used) { return BatchCount - used == WakeAtBatches; });
         }
-        thread_.WaitUntil([&] { return thread_.Used() > 0 || thread_.Failure() != 0; });
+        if (here_) {
+            if (thread_.Used() == 0 && !hereEnded_) {
+                hereEnded_ = !DecodeBatch();
+            }
+        } else if (thread_.Used() == 0) {
+            thread_.SleepUntil([&] {
+                return thread_.Used() >= WakeAtBatches || thread_.SlotsDue() ||
+                       thread_.Failure() != 0;
+            });
+        }
         if (thread_.Used() == 0) {
             // The thread fills nothing after its failure: every batch before it was taken.
             failure_ = FileError{FileError::Operation::Read, thread_.Failure(), input_->Path()};
@@ -50,11 +70,19 @@ const DecodedChunk* TokenizingReader::Next() {
 
 void TokenizingReader::Stop() noexcept {
     thread_.Stop();
+    if (here_) {
+        readAhead_.Stop();
+        here_ = false;
+    }
     current_ = nullptr;
 }
 
 TokenizingReader::Batch* TokenizingReader::TakeEmptyBatch() {
-    thread_.WaitUntil([&] { return thread_.Used() < BatchCount || thread_.StopRequested(); });
+    if (thread_.Used() == BatchCount) {
+        thread_.SleepUntil([&] {
+            return BatchCount - thread_.Used() >= WakeAtBatches || thread_.StopRequested();
+        });
+    }
     if (thread_.StopRequested()) {
         return nullptr;
     }
@@ -76,58 +104,72 @@ TokenizingReader::Batch* TokenizingReader::TakeEmptyBatch() {
 
 void TokenizingReader::ReadFile(InputFile& input) {
     decoder_.Reset();
-    Batch* batch = nullptr;
+    filling_ = nullptr;
+    fullBatches_ = 0;
     // The file's reading runs beside this thread; the decoder steps over its bytes where they
     // stand.
     const ReadAhead::Session session(readAhead_, input);
-    for (;;) {
-        if (batch == nullptr || !batch->HasRoomForChunk()) {
-            if (batch != nullptr) {
-                thread_.FillOne();
-            }
-            batch = TakeEmptyBatch();
-            if (batch == nullptr) {
-                return;
-            }
+    while (DecodeBatch()) {
+    }
+}
+
+bool TokenizingReader::DecodeBatch() {
+    if (filling_ == nullptr) {
+        filling_ = TakeEmptyBatch();
+        if (filling_ == nullptr) {
+            return false;
         }
+    }
+    Batch& batch = *filling_;
+    const auto handOver = [&] {
+        thread_.FillOne();
+        filling_ = nullptr;
+    };
+    for (;;) {
         // The carried bytes and as many new ones as fill the decoder's window; after the end
         // of the file, the carried bytes alone.
         const std::span<const std::uint8_t> window = readAhead_.Peek(LogDecoder::WindowSize);
         if (const FileError* failure = readAhead_.ReadError()) {
-            batch->readError = *failure;
-            thread_.FillOne();
-            return;
+            batch.readError = *failure;
+            handOver();
+            return false;
         }
         const bool paused = readAhead_.Paused();
         if (paused && window.size() == static_cast<std::size_t>(decoder_.Carried())) {
             // No new byte: a step now would read as the end of the stream.
-            batch->chunks[batch->chunkCount++] = NothingNew();
-            batch->sourceWaits = true;
-            thread_.FillOne();
-            batch = nullptr;
-            if (thread_.StopRequested()) {
-                return;
-            }
-            continue;
+            batch.chunks[batch.chunkCount++] = NothingNew();
+            batch.sourceWaits = true;
+            handOver();
+            return !thread_.StopRequested();
         }
         const std::span<SampleRecord, MaxRecordsPerCall> slots(
-            batch->records.data() + batch->recordsUsed, MaxRecordsPerCall);
-        const DecodedChunk& chunk = batch->chunks[batch->chunkCount++] =
-            decoder_.Step(window, slots);
+            batch.records.data() + batch.recordsUsed, MaxRecordsPerCall);
+        const DecodedChunk& chunk = batch.chunks[batch.chunkCount++] = decoder_.Step(window, slots);
         readAhead_.Advance(static_cast<std::size_t>(chunk.consumed));
-        batch->recordsUsed += chunk.records.size();
+        batch.recordsUsed += chunk.records.size();
         if (chunk.last) {
-            thread_.FillOne();
-            return;
+            handOver();
+            return false;
         }
         if (paused) {
             // The job gets what has arrived now, not once a batch is full.
-            batch->sourceWaits = true;
-            thread_.FillOne();
-            batch = nullptr;
+            batch.sourceWaits = true;
+            handOver();
+            return !thread_.StopRequested();
         }
         if (thread_.StopRequested()) {
-            return;
+            return false;
+        }
+        if (!batch.HasRoomForChunk()) {
+            // More follow at once: the job need not be woken for this one alone, except at the
+            // file's start, so that its writing begins while the decoding goes on.
+            if (++fullBatches_ <= WakeAtBatches) {
+                thread_.FillOne();
+            } else {
+                thread_.FillOneOfMany(WakeAtBatches);
+            }
+            filling_ = nullptr;
+            return true;
         }
     }
 }

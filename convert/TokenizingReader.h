@@ -21,6 +21,11 @@
 // short window wherever the source pauses.
 class TokenizingReader {
   public:
+    // A regular file up to this length when opened is read and decoded on the caller's thread,
+    // as Next() needs its chunks: waking the two threads would cost it more than their working
+    // ahead saves. The chunks are the same.
+    static constexpr std::uint64_t ShortFileLength = 256 * 1024;
+
     TokenizingReader();
 
     // Starts the reading and decoding threads unless they run: 0, or the error number why they
@@ -62,6 +67,11 @@ class TokenizingReader {
     static constexpr std::size_t BatchRecords = 4096;
     static constexpr std::size_t BatchChunks = 128;
     static constexpr std::size_t BatchCount = 16;
+    // A side that waits for the other sleeps until this many batches are there for it (filled
+    // for the job, free for the decoder), or the other side has stopped filling for now: each
+    // thread is woken once per that many batches, not once per batch, and spins for none. The
+    // file's first so many batches wake the job one by one, so that it starts writing early.
+    static constexpr std::size_t WakeAtBatches = 4;
 
     struct Batch {
         std::array<SampleRecord, BatchRecords> records{};
@@ -77,6 +87,10 @@ class TokenizingReader {
     };
 
     void ReadFile(InputFile& input);
+    // Decodes into the batch in hand until it goes over to the job; false once nothing more
+    // will: the last chunk or a failed read went over, the thread was told to stop, or no
+    // memory for a batch (the thread's failure then set).
+    bool DecodeBatch();
     // A step that decodes nothing: the stream has sent no byte since the last one.
     DecodedChunk NothingNew() const;
     // Waits for an empty batch; nullptr when told to stop, or when there is no memory for it
@@ -86,13 +100,19 @@ class TokenizingReader {
     // Made when first filled, so that a short file costs no more than it uses.
     std::array<std::unique_ptr<Batch>, BatchCount> batches_;
     ReadAhead readAhead_;
-    LogDecoder decoder_;  // the reading thread's
+    // The decoding side: the decoder and the batch it fills.
+    LogDecoder decoder_;
+    Batch* filling_ = nullptr;
+    std::size_t fullBatches_ = 0;  // of the file, handed over on the thread
     static_assert(ReadBufferSize <= ReadAhead::MaxPeek &&
                   TokenizePadding <= ReadAhead::PeekPadding);
 
     // The job's side: the batch it is taking chunks from.
     Batch* current_ = nullptr;
     std::size_t nextChunk_ = 0;
+    // A short file's batches are decoded by Next() itself (ShortFileLength).
+    bool here_ = false;
+    bool hereEnded_ = false;  // DecodeBatch has returned false
     const InputFile* input_ = nullptr;
     // The threads could not be started, or the decoding one found no memory for a batch.
     std::optional<FileError> failure_;

@@ -36,12 +36,24 @@ void FileThread::Start(InputFile& input) {
         std::lock_guard lock(mutex_);
         input_ = &input;
         busy_ = true;
+        here_ = false;
         stop_.store(false, std::memory_order_relaxed);
         filled_ = 0;
         emptied_ = 0;
+        due_ = 0;
         failure_ = 0;
     }
     changed_.notify_all();
+}
+
+void FileThread::StartHere() {
+    std::lock_guard lock(mutex_);
+    here_ = true;
+    stop_.store(false, std::memory_order_relaxed);
+    filled_ = 0;
+    emptied_ = 0;
+    due_ = 0;
+    failure_ = 0;
 }
 
 void FileThread::Stop() noexcept {
@@ -58,7 +70,21 @@ void FileThread::Stop() noexcept {
 void FileThread::FillOne() {
     {
         std::lock_guard lock(mutex_);
+        due_ = ++filled_;
+        if (here_) {
+            return;
+        }
+    }
+    changed_.notify_all();
+}
+
+void FileThread::FillOneOfMany(std::size_t wakeAt) {
+    {
+        std::lock_guard lock(mutex_);
         ++filled_;
+        if (here_ || Used() < wakeAt) {
+            return;
+        }
     }
     changed_.notify_all();
 }
@@ -67,6 +93,9 @@ void FileThread::Fail(int code) {
     {
         std::lock_guard lock(mutex_);
         failure_ = code;
+        if (here_) {
+            return;
+        }
     }
     changed_.notify_all();
 }

@@ -34,6 +34,9 @@ class FileThread {
     int Launch() noexcept;
     // Hands input over with an empty ring, and starts the work on it; after a successful Launch.
     void Start(InputFile& input);
+    // Empties the ring for work that the owner does itself, on its own thread, through the same
+    // slots and counts (FillOne, Fail); the thread is not woken.
+    void StartHere();
     // Asks the work to end and waits until it has; the input is the owner's again.
     void Stop() noexcept;
     bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
@@ -43,8 +46,15 @@ class FileThread {
     std::size_t Filled() const { return filled_; }
     std::size_t Emptied() const { return emptied_; }
     std::size_t Used() const { return filled_ - emptied_; }
-    // The work's slot is full: wakes the owner if it waits.
+    // The work's slot is full, and the owner is to take it now: wakes the owner if it waits.
     void FillOne();
+    // The work's slot is full and more follow soon: wakes a waiting owner only once `wakeAt`
+    // slots are filled, so that an owner that waits for a slower work is woken once per so many
+    // slots instead of once per slot (see SlotsDue).
+    void FillOneOfMany(std::size_t wakeAt);
+    // Whether a slot filled by FillOne is still to be taken: the owner takes what there is now,
+    // however little, instead of waiting for more.
+    bool SlotsDue() const { return due_.load(std::memory_order_relaxed) > emptied_; }
     // For the work, which returns right after: it cannot go on, for the reason of this error
     // number. Wakes the owner.
     void Fail(int code);
@@ -57,7 +67,7 @@ class FileThread {
         {
             std::lock_guard lock(mutex_);
             ++emptied_;
-            wake = wakeIf(Used());
+            wake = !here_ && wakeIf(Used());
         }
         if (wake) {
             changed_.notify_all();
@@ -67,7 +77,8 @@ class FileThread {
         EmptyOne([](std::size_t) { return true; });
     }
 
-    // Waits until ready() holds, spinning for a while first: for a wait that is usually short.
+    // Waits until ready() holds, spinning for a short while first: for a wait that is usually
+    // shorter than waking a sleeper.
     template <typename Ready>
     void WaitUntil(Ready ready) {
         spin_wait::SpinUntil(ready);
@@ -88,12 +99,16 @@ class FileThread {
     std::condition_variable changed_;
     InputFile* input_ = nullptr;  // from Start to Stop
     bool busy_ = false;           // the work is running on input_
+    // The owner does the work itself (StartHere): nobody waits for the ring, and a wake would
+    // only rouse the idle thread.
+    bool here_ = false;
     bool exit_ = false;
     // Read by the work once per item: kept off the lines that the hand-over writes.
     alignas(64) std::atomic<bool> stop_{false};
     // Changed under mutex_, so that a sleeping side misses no change; read without it.
     alignas(64) std::atomic<std::size_t> filled_{0};
     std::atomic<std::size_t> emptied_{0};
+    std::atomic<std::size_t> due_{0};  // filled_ at the last FillOne
     std::atomic<int> failure_{0};
 
     std::thread thread_;

@@ -9,13 +9,18 @@ ReadAhead::ReadAhead()
     : blocks_(std::make_unique<Block[]>(BlockCount)),
       thread_([this](InputFile& input) { ReadFile(input); }) {}
 
-void ReadAhead::Start(InputFile& input) {
+void ReadAhead::Begin(InputFile& input, InputFile* here) {
     current_ = nullptr;
     position_ = 0;
     pauseShown_ = false;
     paused_ = false;
     input_ = &input;
+    here_ = here;
     failure_.reset();
+}
+
+void ReadAhead::Start(InputFile& input) {
+    Begin(input, nullptr);
     if (const int code = thread_.Launch()) {
         failure_ = FileError{FileError::Operation::Read, code, input.Path()};
         return;
@@ -23,13 +28,24 @@ void ReadAhead::Start(InputFile& input) {
     thread_.Start(input);
 }
 
+void ReadAhead::StartHere(InputFile& input) {
+    Begin(input, &input);
+    thread_.StartHere();
+}
+
 void ReadAhead::Stop() noexcept {
     thread_.Stop();
     current_ = nullptr;
+    here_ = nullptr;
 }
 
 bool ReadAhead::WaitForBlocks(std::size_t count) {
-    thread_.WaitUntil([&] { return thread_.Used() >= count || thread_.Failure() != 0; });
+    if (here_ != nullptr) {
+        while (thread_.Used() < count && FillBlock(*here_)) {
+        }
+    } else {
+        thread_.WaitUntil([&] { return thread_.Used() >= count || thread_.Failure() != 0; });
+    }
     // The thread fills nothing after its failure: what it filled before is all there is.
     if (thread_.Used() >= count) {
         return true;
@@ -85,36 +101,36 @@ void ReadAhead::ReadFile(InputFile& input) {
                 return BlockCount - thread_.Used() >= WakeAtFree || thread_.StopRequested();
             });
         }
-        if (thread_.StopRequested()) {
-            return;
-        }
-        Block& block = blocks_[thread_.Filled() % BlockCount];
-        if (block.memory == nullptr) {
-            block.memory.reset(new (std::nothrow)
-                                   std::uint8_t[CarryRoom + BlockSize + PeekPadding]());
-            if (block.memory == nullptr) {
-                thread_.Fail(ENOMEM);
-                return;
-            }
-        }
-        if (input.IsStream()) {
-            ReadArrived(input, block);
-        } else {
-            block.size = input.Read(block.Bytes(), BlockSize);
-            block.pause = false;
-        }
-        block.error = input.ReadError();
-        if (block.error) {
-            block.size = 0;
-        }
-        // After a short block the next read still tries, as a plain read would, and finds what
-        // was appended meanwhile or nothing.
-        block.last = block.size == 0 && !block.pause;
-        thread_.FillOne();
-        if (block.last) {
+        if (thread_.StopRequested() || !FillBlock(input)) {
             return;
         }
     }
+}
+
+bool ReadAhead::FillBlock(InputFile& input) {
+    Block& block = blocks_[thread_.Filled() % BlockCount];
+    if (block.memory == nullptr) {
+        block.memory.reset(new (std::nothrow) std::uint8_t[CarryRoom + BlockSize + PeekPadding]());
+        if (block.memory == nullptr) {
+            thread_.Fail(ENOMEM);
+            return false;
+        }
+    }
+    if (input.IsStream()) {
+        ReadArrived(input, block);
+    } else {
+        block.size = input.Read(block.Bytes(), BlockSize);
+        block.pause = false;
+    }
+    block.error = input.ReadError();
+    if (block.error) {
+        block.size = 0;
+    }
+    // After a short block the next read still tries, as a plain read would, and finds what
+    // was appended meanwhile or nothing.
+    block.last = block.size == 0 && !block.pause;
+    thread_.FillOne();
+    return !block.last;
 }
 
 void ReadAhead::ReadArrived(InputFile& input, Block& block) {

@@ -37,6 +37,10 @@ class ReadAhead {
     // cannot be started, or that finds no memory for a block, fails as a read does: ReadError()
     // with that error number, after every byte read before.
     void Start(InputFile& input);
+    // Begins on input as Start does, but reads each block on the taker's thread when a Peek
+    // needs it: for a file so short that waking the reading thread would cost more than its
+    // reading ahead saves. The same reads, bytes and failures.
+    void StartHere(InputFile& input);
     // The next `count` (at most MaxPeek) bytes, fewer only at the end of the file or where a
     // stream paused, followed by
     // PeekPadding readable bytes of no meaning. They stay valid until the next Peek, Advance or
@@ -86,13 +90,19 @@ class ReadAhead {
         std::size_t End() const { return CarryRoom + size; }
     };
 
-    // Waits until the thread has filled `count` blocks not yet taken; false (and failure_ set)
-    // when it has ended for want of memory short of that.
+    // The taking side's state for a new file.
+    void Begin(InputFile& input, InputFile* here);
+    // Waits until the thread has filled `count` blocks not yet taken (reads them itself after
+    // StartHere); false (and failure_ set) when the reading has ended for want of memory short
+    // of that.
     bool WaitForBlocks(std::size_t count);
     // Waits for the block after current_ and moves the unread bytes of current_ in front of it;
     // false when no block comes.
     bool NextBlock();
     void ReadFile(InputFile& input);
+    // Reads the next block into the ring; false once the reading has ended: the block was the
+    // last, or there was no memory for it (the failure then set).
+    bool FillBlock(InputFile& input);
     // Fills block with what the stream delivers within StreamWaitMs, maybe nothing.
     void ReadArrived(InputFile& input, Block& block);
 
@@ -103,6 +113,7 @@ class ReadAhead {
     bool pauseShown_ = false;  // a Peek came back short at current_'s pause
     bool paused_ = false;
     const InputFile* input_ = nullptr;
+    InputFile* here_ = nullptr;  // read on the taker's thread (StartHere)
     // The thread could not be started, or found no memory for a block: the taker's read error.
     std::optional<FileError> failure_;
     FileThread thread_;

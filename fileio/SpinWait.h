@@ -7,12 +7,13 @@
 #include <emmintrin.h>
 #endif
 
-// For a thread that waits for another one through a condition variable: the other thread
-// usually delivers within a few tens of microseconds, and waking a sleeping thread costs both of
-// them a system call. Spinning for a while first saves both.
+// For a thread that waits for another one through a condition variable where the other thread
+// usually delivers within microseconds: waking a sleeping thread costs both of them a system
+// call, and spinning for about that long first saves both. Longer waits are not spun for: the
+// spinning thread would take the processor from the threads that do the work.
 namespace spin_wait {
 
-inline constexpr auto SpinTime = std::chrono::microseconds(200);
+inline constexpr auto SpinTime = std::chrono::microseconds(20);
 
 inline void CpuRelax() {
 #if defined(__SSE2__)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "convert/ConversionJob.h"
+#include "convert/TokenizingReader.h"
 #include "devlog/LogTokenizer.h"
 #include "testkit/LogBytes.h"
 #include "testkit/LogGenerator.h"
@@ -141,10 +142,16 @@ TEST_F(ConversionReferenceTest, EveryFormatOfEveryProfileMatchesThePlainLoop) {
         std::uint64_t size;
         std::string end;
     } logs[] = {
-        {LogProfile::Mixed, 3 << 20, ""},     {LogProfile::Binary, 1 << 20, ""},
-        {LogProfile::Text, 1 << 20, ""},      {LogProfile::Noise, 1 << 20, ""},
-        {LogProfile::Mixed, 1000, ""},        {LogProfile::Mixed, 0, ""},
+        {LogProfile::Mixed, 3 << 20, ""},
+        {LogProfile::Binary, 1 << 20, ""},
+        {LogProfile::Text, 1 << 20, ""},
+        {LogProfile::Noise, 1 << 20, ""},
+        {LogProfile::Mixed, 1000, ""},
+        {LogProfile::Mixed, 0, ""},
         {LogProfile::Text, 5000, damagedEnd},
+        // The longest file decoded on the job's thread, and the shortest decoded on the others.
+        {LogProfile::Interleaved, TokenizingReader::ShortFileLength, ""},
+        {LogProfile::Interleaved, TokenizingReader::ShortFileLength + 1, ""},
     };
     for (const auto& log : logs) {
         SCOPED_TRACE(testing::Message() << LogProfileName(log.profile) << ", " << log.size);

@@ -49,6 +49,24 @@ void OpenOrFail(InputFile& input, const std::string& path) {
     ASSERT_TRUE(input.Open(path, error)) << path;
 }
 
+// Starts the reader on its thread or on the taker's own, and stops it when it leaves scope.
+class Reading {
+  public:
+    Reading(ReadAhead& reader, InputFile& input, bool here) : reader_(reader) {
+        if (here) {
+            reader_.StartHere(input);
+        } else {
+            reader_.Start(input);
+        }
+    }
+    ~Reading() { reader_.Stop(); }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+  private:
+    ReadAhead& reader_;
+};
+
 TEST(ReadAheadTest, ShowsEveryByteOnceInOrderWhateverThePeeksAndSteps) {
     TempDir dir;
     ReadAhead reader;  // one thread for all the files, as in a run
@@ -61,12 +79,15 @@ TEST(ReadAheadTest, ShowsEveryByteOnceInOrderWhateverThePeeksAndSteps) {
                                    (std::size_t{5} << 20) + 12345}) {
         const std::string content = Numbered(size);
         WriteFile(dir / "source", content);
-        for (const auto& stepList : steps) {
-            InputFile input;
-            OpenOrFail(input, dir / "source");
-            const ReadAhead::Session session(reader, input);
-            EXPECT_EQ(ReadAll(reader, stepList), content) << size << " bytes";
-            EXPECT_TRUE(reader.Peek(10).empty()) << "the end stays the end";
+        // Read on the thread and on the taker's own, alternating on the same reader.
+        for (const bool here : {false, true}) {
+            for (const auto& stepList : steps) {
+                InputFile input;
+                OpenOrFail(input, dir / "source");
+                const Reading reading(reader, input, here);
+                EXPECT_EQ(ReadAll(reader, stepList), content) << size << " bytes, here " << here;
+                EXPECT_TRUE(reader.Peek(10).empty()) << "the end stays the end";
+            }
         }
     }
 }
@@ -99,16 +120,18 @@ TEST(ReadAheadTest, AFailedReadIsReportedWhereItHappenedAndStays) {
         GTEST_SKIP() << "no " << failing;
     }
     ReadAhead reader;
-    InputFile input;
-    OpenOrFail(input, failing);
-    const ReadAhead::Session session(reader, input);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_TRUE(reader.Peek(16).empty());
-        const FileError* failure = reader.ReadError();
-        ASSERT_NE(failure, nullptr) << "no failure reported";
-        EXPECT_EQ(failure->code, EIO);
-        EXPECT_EQ(failure->operation, FileError::Operation::Read);
-        EXPECT_EQ(failure->path, failing);
+    for (const bool here : {false, true}) {
+        InputFile input;
+        OpenOrFail(input, failing);
+        const Reading reading(reader, input, here);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_TRUE(reader.Peek(16).empty());
+            const FileError* failure = reader.ReadError();
+            ASSERT_NE(failure, nullptr) << "no failure reported, here " << here;
+            EXPECT_EQ(failure->code, EIO);
+            EXPECT_EQ(failure->operation, FileError::Operation::Read);
+            EXPECT_EQ(failure->path, failing);
+        }
     }
 }
 
