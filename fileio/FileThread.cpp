@@ -4,6 +4,8 @@
 #include <new>
 #include <system_error>
 
+#include "fileio/ThreadData.h"
+
 FileThread::~FileThread() {
     if (!thread_.joinable()) {
         return;
@@ -101,6 +103,7 @@ void FileThread::Fail(int code) {
 }
 
 void FileThread::Main() {
+    MakeThreadDataNow();
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [&] { return exit_ || busy_; });

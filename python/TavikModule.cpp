@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "convert/ConversionJob.h"
+#include "fileio/ThreadData.h"
 #include "python/InterruptWatch.h"
 #include "python/LogBatches.h"
 #include "python/LogTableReader.h"
@@ -435,6 +436,13 @@ py::dict TableTypes() {
 
 }  // namespace
 
+// Every call that reads or converts makes the calling thread's C++ data first, while there is
+// memory for it (see MakeThreadDataNow): any Python thread may be the caller.
+struct ThreadDataMade {
+    ThreadDataMade() { MakeThreadDataNow(); }
+};
+using MakesThreadData = py::call_guard<ThreadDataMade>;
+
 PYBIND11_MODULE(_core, module) {
     // A reading thread that cannot be started (a process or memory limit) is an OSError, as
     // Python's own threading module raises it; memory running out a MemoryError that says so.
@@ -463,23 +471,26 @@ PYBIND11_MODULE(_core, module) {
              py::arg("stop") = py::none(),
              "The tables to keep (names) and the running time [start, stop) in ms.");
     module.def("read_path", &ReadPath, py::arg("encoded_path"), py::arg("filename"),
-               py::arg("selection"),
+               py::arg("selection"), MakesThreadData(),
                "Reads the log file at encoded_path (file-system bytes); errors name filename.\n"
                "Returns a dict: tables, records, skipped_records, skipped_bytes, status.");
-    module.def("read_buffer", &ReadBuffer, py::arg("data"), py::arg("selection"),
+    module.def("read_buffer", &ReadBuffer, py::arg("data"), py::arg("selection"), MakesThreadData(),
                "Reads a log held in a bytes-like object; returns as read_path.");
     module.def("read_stream", &ReadStream, py::arg("stream"), py::arg("selection"),
+               MakesThreadData(),
                "Reads a log from a binary file object to its end; returns as read_path.");
     py::class_<Batches>(module, "Batches")
         .def(py::init<const py::bytes&, py::object, const RowSelection&, std::size_t>(),
              py::arg("encoded_path"), py::arg("filename"), py::arg("selection"),
-             py::arg("batch_rows"))
+             py::arg("batch_rows"), MakesThreadData())
         .def("__iter__", [](py::object self) { return self; })
-        .def("__next__", &Batches::Next, "The next batch's tables (a dict, as read_path's).")
+        .def("__next__", &Batches::Next, MakesThreadData(),
+             "The next batch's tables (a dict, as read_path's).")
         .def("counts", &Batches::Counts, "The counts so far: the whole log's after the end.")
         .def("close", &Batches::Close, "Stops reading and closes the file.");
     module.def("convert", &Convert, py::arg("sources"), py::arg("format"), py::arg("time_style"),
                py::arg("rows"), py::arg("out"), py::arg("per_kind"), py::arg("progress"),
+               MakesThreadData(),
                "Converts the sources (file-system bytes) as tavik-convert does; returns a dict\n"
                "per source: source, status, records, skipped_records, skipped_bytes,\n"
                "destination, pieces ({path, kind}), error (None or {operation, errno, path}).");
