@@ -1,10 +1,21 @@
 import os
 import pathlib
+import signal
 import struct
 
 import pytest
 
 TERMINATOR = b"\xc1"
+
+
+@pytest.fixture(autouse=True, scope="session")
+def ctrl_c_raises():
+    """Ctrl-C raises KeyboardInterrupt, as in an interpreter started from a terminal. A process
+    started in the background by a script inherits SIGINT ignored, and Python then keeps it
+    ignored: the tests of Ctrl-C would wait for an interrupt that never comes."""
+    before = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, before)
 
 
 def binary(prefix: bytes, time_ms: int, *values: int) -> bytes:
