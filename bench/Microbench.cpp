@@ -201,13 +201,14 @@ void WriteChunks(benchmark::State& state, Write write) {
 
 using Chunks = std::vector<std::span<const SampleRecord>>;
 
-void BM_WriteVantrel(benchmark::State& state) {
-    WriteChunks(state, [](const TempDir& folder, const Chunks& chunks) {
+// One output file, as a run without split or per-kind outputs writes it.
+template <typename Writer>
+void PlainFile(benchmark::State& state, const char* name, Writer writer) {
+    WriteChunks(state, [&](const TempDir& folder, const Chunks& chunks) {
         OutputFile file;
         FileError error;
-        file.Create(folder / "out.dat", error);
+        file.Create(folder / name, error);
         OutputSink sink(file);
-        VantrelWriter writer;
         writer.StartFile();
         for (const std::span<const SampleRecord> chunk : chunks) {
             writer.WriteRecords(sink, chunk);
@@ -215,20 +216,11 @@ void BM_WriteVantrel(benchmark::State& state) {
         file.Close();
     });
 }
-
+void BM_WriteVantrel(benchmark::State& state) {
+    PlainFile(state, "out.dat", VantrelWriter{});
+}
 void BM_WriteCsv(benchmark::State& state) {
-    WriteChunks(state, [](const TempDir& folder, const Chunks& chunks) {
-        OutputFile file;
-        FileError error;
-        file.Create(folder / "out.csv", error);
-        OutputSink sink(file);
-        CsvWriter writer{CsvOptions{}};
-        writer.StartFile();
-        for (const std::span<const SampleRecord> chunk : chunks) {
-            writer.WriteRecords(sink, chunk);
-        }
-        file.Close();
-    });
+    PlainFile(state, "out.csv", CsvWriter{CsvOptions{}});
 }
 
 void PerKind(benchmark::State& state, bool csv) {
