@@ -28,8 +28,7 @@ void TokenizingReader::Start(InputFile& input) {
     }
     hereEnded_ = false;
     thread_.StartHere();
-    decoder_.Reset();
-    filling_ = nullptr;
+    BeginDecoding();
     readAhead_.StartHere(input);
 }
 
@@ -102,10 +101,14 @@ TokenizingReader::Batch* TokenizingReader::TakeEmptyBatch() {
     return &batch;
 }
 
-void TokenizingReader::ReadFile(InputFile& input) {
+void TokenizingReader::BeginDecoding() {
     decoder_.Reset();
     filling_ = nullptr;
     fullBatches_ = 0;
+}
+
+void TokenizingReader::ReadFile(InputFile& input) {
+    BeginDecoding();
     // The file's reading runs beside this thread; the decoder steps over its bytes where they
     // stand.
     const ReadAhead::Session session(readAhead_, input);

@@ -86,6 +86,8 @@ class TokenizingReader {
         }
     };
 
+    // The decoding side's state for a new file, on whichever thread decodes it.
+    void BeginDecoding();
     void ReadFile(InputFile& input);
     // Decodes into the batch in hand until it goes over to the job; false once nothing more
     // will: the last chunk or a failed read went over, the thread was told to stop, or no

@@ -38,19 +38,18 @@ void FileThread::Start(InputFile& input) {
         std::lock_guard lock(mutex_);
         input_ = &input;
         busy_ = true;
-        here_ = false;
-        stop_.store(false, std::memory_order_relaxed);
-        filled_ = 0;
-        emptied_ = 0;
-        due_ = 0;
-        failure_ = 0;
+        EmptyRing(false);
     }
     changed_.notify_all();
 }
 
 void FileThread::StartHere() {
     std::lock_guard lock(mutex_);
-    here_ = true;
+    EmptyRing(true);
+}
+
+void FileThread::EmptyRing(bool here) {
+    here_ = here;
     stop_.store(false, std::memory_order_relaxed);
     filled_ = 0;
     emptied_ = 0;

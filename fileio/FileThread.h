@@ -93,6 +93,8 @@ class FileThread {
 
   private:
     void Main();
+    // A new file's ring, empty, and who fills it; under mutex_.
+    void EmptyRing(bool here);
 
     Work work_;
     std::mutex mutex_;
