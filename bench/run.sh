@@ -12,6 +12,8 @@
 # csv-split-base), so that a change is set against the build before it on the same load.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/lib.sh
+source "$root/bench/lib.sh"
 build=${TAVIK_BENCH_BUILD:-$root/build-bench}
 data=${TAVIK_BENCH_DATA:-$root/bench/data}
 runs=5
@@ -50,34 +52,12 @@ mkdir -p "$data"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-bytes_of() { # 256M -> 268435456
-    local n=${1%[KMG]}
-    case $1 in
-        *K) echo $((n << 10)) ;;
-        *M) echo $((n << 20)) ;;
-        *G) echo $((n << 30)) ;;
-        *) echo "$n" ;;
-    esac
-}
-
 # Whether log has the size asked for and begins as this generator begins it: a log is the same
 # from its start whatever its size, so a short sample shows a changed generator.
 made_by_this_generator() { # log profile size
     [[ -f $1 && $(stat -c %s "$1") == "$(bytes_of "$3")" ]] || return 1
     "$build/tools/gen_devlog" --profile "$2" --size 64K --seed "$seed" -o "$scratch/sample" 2>/dev/null
     cmp -s -n 32768 "$scratch/sample" "$1"
-}
-
-now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
-
-median() { # numbers on stdin -> their median
-    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-# The median over rounds of (time in file a / time in file b), line by line: both files hold
-# one line per round, in round order.
-paired_median() { # a b
-    paste -d ' ' <(cut -d ' ' -f 1 "$1") <(cut -d ' ' -f 1 "$2") | awk '{ print $1 / $2 }' | median
 }
 
 # Runs a command under GNU time; appends "elapsed_us peak_kib" to the case's sample file.

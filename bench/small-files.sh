@@ -14,6 +14,8 @@
 # (default build-bench).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/lib.sh
+source "$root/bench/lib.sh"
 build=${TAVIK_BENCH_BUILD:-$root/build-bench}
 data=${TAVIK_BENCH_DATA:-/dev/shm/tavik-small-files}
 files=2000
@@ -38,16 +40,6 @@ while (($#)); do
     esac
     shift
 done
-
-bytes_of() { # 150K -> 153600
-    local n=${1%[KMG]}
-    case $1 in
-        *K) echo $((n << 10)) ;;
-        *M) echo $((n << 20)) ;;
-        *G) echo $((n << 30)) ;;
-        *) echo "$n" ;;
-    esac
-}
 
 (cd "$root" && cmake --preset bench -B "$build" >/dev/null)
 cmake --build "$build" -j "$(nproc)" --target tavik-convert gen_devlog >/dev/null
@@ -82,14 +74,6 @@ total=$(awk '{ s += $3 } END { print s }' "$data/list")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"; rm -rf "${out:?}"' EXIT
-
-now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-paired_median() { # a b: line i of both is round i
-    paste -d ' ' "$1" "$2" | awk '{ print $1 / $2 }' | median
-}
 
 # Runs one case into the empty output folder and appends its time in microseconds.
 measure() { # samples command...
