@@ -85,8 +85,7 @@ void WindowBridge::RunStarted() {
 
 void WindowBridge::FileStarted(int /*fileIndex*/, const std::string& source,
                                const std::string& destination) {
-    m_source = source;
-    m_bOutputCreated = false;
+    m_row.FileStarted(source);
     m_nRow = m_handOff.Get([&] {
         const ResultRowCells cells = StartedRowCells(source, destination);
         return m_view.ShowFileStarted(
@@ -98,22 +97,19 @@ void WindowBridge::FileStarted(int /*fileIndex*/, const std::string& source,
 }
 
 void WindowBridge::DestinationChosen(int /*fileIndex*/, const std::string& destination) {
-    // A further piece shows its row as just begun again; a name taken meanwhile only moves the
-    // destination.
-    const bool piece = std::exchange(m_bOutputCreated, false);
+    const RowUpdate update = m_row.DestinationChosen(destination);
     m_handOff.Call([&] {
-        if (piece) {
-            const ResultRowCells cells = StartedRowCells(m_source, destination);
-            m_view.SetResultCell(m_nRow, StatusColumn, UiText(cells[StatusColumn]));
-            m_view.SetResultCell(m_nRow, SourceNameColumn, PathText(cells[SourceNameColumn]));
+        for (int column = update.firstColumn; column <= DestinationColumn; ++column) {
+            m_view.SetResultCell(m_nRow, column,
+                                 column == StatusColumn ? UiText(update.cells[column])
+                                                        : PathText(update.cells[column]));
         }
-        m_view.SetResultCell(m_nRow, DestinationColumn, PathText(destination));
         m_view.SetDestinationLabel(UiText(DestinationLabelText(destination)));
     });
 }
 
 void WindowBridge::OutputCreated(int /*fileIndex*/, const std::string& /*path*/) {
-    m_bOutputCreated = true;
+    m_row.OutputCreated();
 }
 
 void WindowBridge::Progress(int /*fileIndex*/, int percent) {

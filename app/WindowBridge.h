@@ -4,6 +4,7 @@
 #include <string>
 
 #include "convert/JobEvents.h"
+#include "dialog/ResultRow.h"
 
 class RunView;
 class WindowHandOff;
@@ -34,10 +35,7 @@ class WindowBridge : public JobEvents {
   private:
     RunView& m_view;
     WindowHandOff& m_handOff;
-    // The results row of the file in hand, and the file's source.
+    // The results row of the file in hand.
     int m_nRow = -1;
-    std::string m_source;
-    // An output was created since the file's last destination: a DestinationChosen now begins
-    // a further piece (otherwise the name was taken meanwhile).
-    bool m_bOutputCreated = false;
+    RowInProgress m_row;
 };

@@ -12,6 +12,12 @@ ResultRowCells StartedRowCells(std::string_view source, std::string_view destina
     return cells;
 }
 
+RowUpdate RowInProgress::DestinationChosen(std::string_view destination) {
+    const bool piece = outputCreated_;
+    outputCreated_ = false;
+    return {StartedRowCells(source_, destination), piece ? StatusColumn : DestinationColumn};
+}
+
 std::string PathTooltip(std::string_view source, std::string_view destination) {
     return SourceLabelText(source).append("\n").append(DestinationLabelText(destination));
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
-#include <utility>
 
 #include "dialog/ResultRow.h"
 #include "res/resource.h"
@@ -58,8 +57,7 @@ void RunEvents::RunStarted() {
 
 void RunEvents::FileStarted(int /*fileIndex*/, const std::string& source,
                             const std::string& destination) {
-    m_source = source;
-    m_bOutputCreated = false;
+    m_row.FileStarted(source);
     Call([&] {
         SetLabel(m_window.Progress(), IDC_SOURCE_LABEL, SourceLabelText(source));
         m_nRow = m_window.AppendResultRow(StartedRowCells(source, destination), source);
@@ -68,19 +66,15 @@ void RunEvents::FileStarted(int /*fileIndex*/, const std::string& source,
 }
 
 void RunEvents::DestinationChosen(int /*fileIndex*/, const std::string& destination) {
-    // A further piece shows its row as just begun again; a name taken meanwhile only moves the
-    // destination.
-    const bool piece = std::exchange(m_bOutputCreated, false);
+    const RowUpdate update = m_row.DestinationChosen(destination);
     Call([&] {
-        const ResultRowCells cells = StartedRowCells(m_source, destination);
-        m_window.SetResultCells(m_nRow, cells, piece ? StatusColumn : DestinationColumn,
-                                DestinationColumn + 1);
+        m_window.SetResultCells(m_nRow, update.cells, update.firstColumn, DestinationColumn + 1);
         SetLabel(m_window.Progress(), IDC_DESTINATION_LABEL, DestinationLabelText(destination));
     });
 }
 
 void RunEvents::OutputCreated(int /*fileIndex*/, const std::string& /*path*/) {
-    m_bOutputCreated = true;
+    m_row.OutputCreated();
 }
 
 void RunEvents::Progress(int /*fileIndex*/, int percent) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "convert/JobEvents.h"
+#include "dialog/ResultRow.h"
 
 class MainWindow;
 
@@ -31,7 +32,7 @@ class RunEvents : public JobEvents {
     void Call(const std::function<void()>& action);
 
     MainWindow& m_window;
+    // The results row of the file in hand.
     int m_nRow = -1;
-    std::string m_source;
-    bool m_bOutputCreated = false;
+    RowInProgress m_row;
 };
