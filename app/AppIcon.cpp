@@ -4,39 +4,47 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "res/AppIconShape.h"
+
 namespace {
 
-// Drawn on a 48-unit grid, as in the SVG: a tile, a motion trace and the arrow into a sheet.
+QColor ColourOf(app_icon::Rgb rgb) {
+    return QColor(rgb.r, rgb.g, rgb.b);
+}
+
+QRectF RectOf(const app_icon::Box& box) {
+    return QRectF(box.left, box.top, box.width, box.height);
+}
+
 QPixmap DrawIcon(int size) {
+    using namespace app_icon;
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 48.0, size / 48.0);
+    painter.scale(size / Grid, size / Grid);
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x1f, 0x5f, 0x8b));
-    painter.drawRoundedRect(QRectF(2, 2, 44, 44), 8, 8);
+    painter.setBrush(ColourOf(TileColour));
+    painter.drawRoundedRect(RectOf(Tile), TileRadius, TileRadius);
 
-    painter.setBrush(QColor(0xf4, 0xf6, 0xf8));
-    painter.drawRect(QRectF(26, 10, 14, 28));
+    painter.setBrush(ColourOf(SheetColour));
+    painter.drawRect(RectOf(Sheet));
 
-    QPen trace(QColor(0xff, 0xb3, 0x47), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(trace);
+    painter.setPen(QPen(ColourOf(TileColour), LineWidth, Qt::SolidLine, Qt::FlatCap));
+    for (double y : LineYs) {
+        painter.drawLine(QLineF(LineLeft, y, LineRight, y));
+    }
+
+    painter.setPen(
+        QPen(ColourOf(TraceColour), TraceWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     QPainterPath wave;
-    wave.moveTo(7, 24);
-    wave.lineTo(11, 14);
-    wave.lineTo(15, 32);
-    wave.lineTo(19, 20);
-    wave.lineTo(22, 24);
-    painter.drawPath(wave);
-
-    QPen lines(QColor(0x1f, 0x5f, 0x8b), 2.0, Qt::SolidLine, Qt::FlatCap);
-    painter.setPen(lines);
-    for (int y : {16, 22, 28, 34}) {
-        painter.drawLine(QLineF(29, y, 37, y));
+    wave.moveTo(Trace.front().x, Trace.front().y);
+    for (std::size_t i = 1; i < Trace.size(); ++i) {
+        wave.lineTo(Trace[i].x, Trace[i].y);
     }
+    painter.drawPath(wave);
     return pixmap;
 }
 

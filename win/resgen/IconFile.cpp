@@ -1,26 +1,17 @@
-// The application icon drawn as the Qt window draws it (app/AppIcon.cpp), on a 48-unit grid: a
-// tile, a motion trace and a sheet with lines. Each pixel is sampled 4 × 4 times.
+// The application icon's shapes (res/AppIconShape.h) as an icon file: each pixel is sampled
+// 4 × 4 times.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "res/AppIconShape.h"
 #include "win/resgen/ResourceScript.h"
 
 namespace {
 
-struct Colour {
-    double r, g, b;
-};
-constexpr Colour Tile = {0x1f, 0x5f, 0x8b};
-constexpr Colour Sheet = {0xf4, 0xf6, 0xf8};
-constexpr Colour Trace = {0xff, 0xb3, 0x47};
-
-struct Point {
-    double x, y;
-};
-constexpr std::array<Point, 5> Wave = {{{7, 24}, {11, 14}, {15, 32}, {19, 20}, {22, 24}}};
+using app_icon::Point;
 
 double SegmentDistance(Point p, Point a, Point b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
@@ -29,28 +20,36 @@ double SegmentDistance(Point p, Point a, Point b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
+bool InBox(Point p, const app_icon::Box& box) {
+    return p.x >= box.left && p.x <= box.left + box.width && p.y >= box.top &&
+           p.y <= box.top + box.height;
+}
+
 bool InRoundedTile(Point p) {
-    const double cx = std::clamp(p.x, 10.0, 38.0), cy = std::clamp(p.y, 10.0, 38.0);
-    return p.x >= 2 && p.x <= 46 && p.y >= 2 && p.y <= 46 && std::hypot(p.x - cx, p.y - cy) <= 8;
+    using app_icon::Tile, app_icon::TileRadius;
+    const double cx = std::clamp(p.x, Tile.left + TileRadius, Tile.left + Tile.width - TileRadius);
+    const double cy = std::clamp(p.y, Tile.top + TileRadius, Tile.top + Tile.height - TileRadius);
+    return InBox(p, Tile) && std::hypot(p.x - cx, p.y - cy) <= TileRadius;
 }
 
 // The colour at a point of the grid, or none outside the tile.
-bool ColourAt(Point p, Colour& colour) {
+bool ColourAt(Point p, app_icon::Rgb& colour) {
+    using namespace app_icon;
     if (!InRoundedTile(p)) {
         return false;
     }
-    colour = Tile;
-    if (p.x >= 26 && p.x <= 40 && p.y >= 10 && p.y <= 38) {
-        colour = Sheet;
-        for (double y : {16.0, 22.0, 28.0, 34.0}) {
-            if (p.x >= 29 && p.x <= 37 && std::abs(p.y - y) <= 1) {
-                colour = Tile;
+    colour = TileColour;
+    if (InBox(p, Sheet)) {
+        colour = SheetColour;
+        for (double y : LineYs) {
+            if (p.x >= LineLeft && p.x <= LineRight && std::abs(p.y - y) <= LineWidth / 2) {
+                colour = TileColour;
             }
         }
     }
-    for (std::size_t i = 0; i + 1 < Wave.size(); ++i) {
-        if (SegmentDistance(p, Wave[i], Wave[i + 1]) <= 1.5) {
-            colour = Trace;
+    for (std::size_t i = 0; i + 1 < Trace.size(); ++i) {
+        if (SegmentDistance(p, Trace[i], Trace[i + 1]) <= TraceWidth / 2) {
+            colour = TraceColour;
         }
     }
     return true;
@@ -80,9 +79,9 @@ std::string IconImage(int size) {
             int covered = 0;
             for (int sy = 0; sy < Samples; ++sy) {
                 for (int sx = 0; sx < Samples; ++sx) {
-                    const Point p = {(column + (sx + 0.5) / Samples) * 48.0 / size,
-                                     (row + (sy + 0.5) / Samples) * 48.0 / size};
-                    Colour colour{};
+                    const Point p = {(column + (sx + 0.5) / Samples) * app_icon::Grid / size,
+                                     (row + (sy + 0.5) / Samples) * app_icon::Grid / size};
+                    app_icon::Rgb colour{};
                     if (ColourAt(p, colour)) {
                         r += colour.r, g += colour.g, b += colour.b;
                         ++covered;
