@@ -112,12 +112,6 @@ inline std::uint64_t DigitOffsets(const std::uint8_t* at) {
     return LoadLittleEndian64(at) ^ 0x3030303030303030ull;
 }
 
-// Bit 7 of every byte of DigitOffsets that was no digit: adding 0x76 sets it for values over 9.
-inline std::uint64_t NonDigits(std::uint64_t offsets) {
-    return (((offsets & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | offsets) &
-           0x8080808080808080ull;
-}
-
 // Eight digits combined pairwise: bytes 0, 2, 4 and 6 hold the two-digit numbers.
 inline std::uint64_t DigitPairs(std::uint64_t offsets) {
     return offsets * 10 + (offsets >> 8);
@@ -129,23 +123,6 @@ inline std::uint32_t EightDigitsValue(std::uint64_t pairs) {
         ((pairs & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
          (pairs >> 16 & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
         32);
-}
-
-// The number of the usual field, an optional sign and 1 to 7 digits, read eight bytes at a time
-// without a branch on them; false for any other field. WideFieldBytes must be loadable from
-// `field`. The digits stop at the field's end at the latest, since a comma, 0x0A and NUL are none.
-inline bool QuickFieldNumber(const std::uint8_t* field, std::int32_t& number) {
-    const bool negative = *field == '-';
-    const std::uint64_t offsets = DigitOffsets(field + (negative || *field == '+' ? 1 : 0));
-    const int digits = std::countr_zero(NonDigits(offsets)) / 8;
-    if (digits == 0 || digits == 8) {
-        return false;
-    }
-    // Moving the digits to the top fills the front with zeros, which leave the value as is.
-    const auto value =
-        static_cast<std::int32_t>(EightDigitsValue(DigitPairs(offsets << (8 * (8 - digits)))));
-    number = negative ? -value : value;
-    return true;
 }
 
 // A text line's fields are its bytes after the prefix, up to the 0x0A or NUL that ends them. The
@@ -176,16 +153,48 @@ inline int CountTrailingZeros(NarrowFieldMask mask) {
     return std::countr_zero(mask);
 }
 
-// Fills record from the `size` (< the bits of Mask) bytes of fields that `commas` marks; false
+// Bit masks of the bytes of a line's fields, bit i for fields[i]: its commas, digits, signs ('+'
+// and '-') and minus signs. A number read through them knows where its digits start, how many
+// there are and its sign before its bytes are loaded, which keeps the loads off the path from
+// one line to the next.
+template <typename Mask>
+struct FieldMasks {
+    Mask commas = 0;
+    Mask digits = 0;
+    Mask signs = 0;
+    Mask minuses = 0;
+};
+
+// The number of the usual field at fields[begin], an optional sign and 1 to 7 digits, read eight
+// bytes at a time without a branch on them; false for any other field. The masks must hold the
+// field's bytes up to the end of its digits. WideFieldBytes must be loadable from the field.
+template <typename Mask>
+inline bool QuickFieldNumber(const std::uint8_t* fields, int begin, const FieldMasks<Mask>& masks,
+                             std::int32_t& number) {
+    const bool negative = (static_cast<unsigned>(masks.minuses >> begin) & 1) != 0;
+    const int first = begin + static_cast<int>(static_cast<unsigned>(masks.signs >> begin) & 1);
+    const int digits = CountTrailingZeros(static_cast<Mask>(~(masks.digits >> first)));
+    if (digits == 0 || digits >= 8) {
+        return false;
+    }
+    const std::uint64_t offsets = DigitOffsets(fields + first);
+    // Moving the digits to the top fills the front with zeros, which leave the value as is.
+    const auto value =
+        static_cast<std::int32_t>(EightDigitsValue(DigitPairs(offsets << (8 * (8 - digits)))));
+    number = negative ? -value : value;
+    return true;
+}
+
+// Fills record from the `size` (< the bits of Mask) bytes of fields that `masks` describe; false
 // for an invalid line. WideFieldBytes must be loadable from every field.
 //
 // The starts of all fields come from the separators' bit mask at once, so that finding a field
 // never waits for the number in the one before; only the time field needs its end.
 template <bool HasChannel, int Values, typename Mask>
-inline bool ParseShortFields(const std::uint8_t* fields, int size, Mask commas,
+inline bool ParseShortFields(const std::uint8_t* fields, int size, const FieldMasks<Mask>& masks,
                              SampleRecord& record, int& cut) {
     // Everything from the end of the fields on separates too.
-    const Mask separators = commas | ~Mask{0} << size;
+    const Mask separators = masks.commas | ~Mask{0} << size;
     // A field starts at a byte that is no separator and follows one (or is the first).
     Mask starts = ~separators & (separators << 1 | 1);
     const auto next = [&starts] {
@@ -194,11 +203,11 @@ inline bool ParseShortFields(const std::uint8_t* fields, int size, Mask commas,
         return begin;
     };
     const auto number = [&](int begin) {
-        const std::uint8_t* const field = fields + begin;
         std::int32_t value = 0;
-        return QuickFieldNumber(field, value)
+        return QuickFieldNumber(fields, begin, masks, value)
                    ? value
-                   : FieldNumber(field, field + CountTrailingZeros(separators >> begin));
+                   : FieldNumber(fields + begin,
+                                 fields + begin + CountTrailingZeros(separators >> begin));
     };
     if constexpr (HasChannel) {
         if (starts == 0) {
@@ -218,8 +227,8 @@ inline bool ParseShortFields(const std::uint8_t* fields, int size, Mask commas,
         return false;
     }
     const std::uint8_t* const time = fields + timeBegin;
-    const std::uint64_t offsets = DigitOffsets(time);
-    if (NonDigits(offsets) == 0 && (timeLength == MillisecondDigits || IsDigit(time[8]))) {
+    if (CountTrailingZeros(static_cast<Mask>(~(masks.digits >> timeBegin))) >= timeLength) {
+        const std::uint64_t offsets = DigitOffsets(time);
         // The usual time field, digits only: a clock time's parts are the digit pairs.
         const std::uint64_t pairs = DigitPairs(offsets);
         record.timeMs =
@@ -405,16 +414,40 @@ Step TextLine(CallState& call, std::int32_t at, RecordKind kind, bool hasChannel
 }
 
 #if defined(__SSE2__)
-// Marks the commas of the 16 bytes at `bytes` in `commas` from bit `shift` on; returns the bits
-// of their 0x0A and NUL bytes.
-inline std::uint32_t ScanFieldBlock(const std::uint8_t* bytes, std::uint64_t& commas, int shift) {
+// The bits of the 16 bytes of `block`, bit i for byte i, where `bytes` is true.
+inline std::uint64_t BlockBits(__m128i bytes) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
+}
+
+// Marks the 16 bytes at `bytes` in `masks` from bit `shift` on; returns the bits of their 0x0A
+// and NUL bytes.
+inline std::uint32_t ScanFieldBlock(const std::uint8_t* bytes, FieldMasks<std::uint64_t>& masks,
+                                    int shift) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    commas |= std::uint64_t{static_cast<std::uint32_t>(
-                  _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(FieldSeparator))))}
-              << shift;
+    masks.commas |= BlockBits(_mm_cmpeq_epi8(block, _mm_set1_epi8(FieldSeparator))) << shift;
+    // '0' to '9' move to the 10 lowest signed byte values, everything else above them.
+    const __m128i moved = _mm_add_epi8(block, _mm_set1_epi8(static_cast<char>(0x80 - '0')));
+    masks.digits |= BlockBits(_mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(-128 + 10)), moved))
+                    << shift;
+    const __m128i minuses = _mm_cmpeq_epi8(block, _mm_set1_epi8('-'));
+    masks.minuses |= BlockBits(minuses) << shift;
+    masks.signs |= BlockBits(_mm_or_si128(minuses, _mm_cmpeq_epi8(block, _mm_set1_epi8('+'))))
+                   << shift;
     return static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(LineEnd)),
                                        _mm_cmpeq_epi8(block, _mm_setzero_si128()))));
+}
+#endif
+
+#if defined(__SIZEOF_INT128__)
+// The masks of a line's first 64 bytes and those of the next 64 as one.
+inline FieldMasks<WideFieldMask> Widen(const FieldMasks<std::uint64_t>& low,
+                                       const FieldMasks<std::uint64_t>& high) {
+    const auto join = [](std::uint64_t lowBits, std::uint64_t highBits) {
+        return WideFieldMask{highBits} << 64 | lowBits;
+    };
+    return {join(low.commas, high.commas), join(low.digits, high.digits),
+            join(low.signs, high.signs), join(low.minuses, high.minuses)};
 }
 #endif
 
@@ -426,14 +459,14 @@ inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, Recor
     constexpr int Block = 16;
     const std::int32_t fieldsBegin = at + PrefixLength[KindIndex(kind)];
     // Every byte loaded lies before call.readableEnd. The fields of most lines end within the
-    // first 64 bytes, whose commas fill the low word alone.
-    std::uint64_t lowCommas = 0;
-    std::uint64_t highCommas = 0;
+    // first 64 bytes, whose masks fill the low words alone.
+    FieldMasks<std::uint64_t> low;
+    FieldMasks<std::uint64_t> high;
     int size = -1;
     for (int offset = 0; offset < 64 && fieldsBegin + offset + Block <= call.readableEnd;
          offset += Block) {
         if (const std::uint32_t stops =
-                ScanFieldBlock(call.buffer + fieldsBegin + offset, lowCommas, offset);
+                ScanFieldBlock(call.buffer + fieldsBegin + offset, low, offset);
             stops != 0) {
             size = offset + std::countr_zero(stops);
             break;
@@ -444,7 +477,7 @@ inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, Recor
              offset < FieldMaskBits && fieldsBegin + offset + Block <= call.readableEnd;
              offset += Block) {
             if (const std::uint32_t stops =
-                    ScanFieldBlock(call.buffer + fieldsBegin + offset, highCommas, offset - 64);
+                    ScanFieldBlock(call.buffer + fieldsBegin + offset, high, offset - 64);
                 stops != 0) {
                 size = offset + std::countr_zero(stops);
                 break;
@@ -470,11 +503,10 @@ inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, Recor
     bool valid = false;
     int cut = 0;
     if (size < 64) {
-        valid = ParseShortFields<HasChannel, Values>(fields, size, lowCommas, record, cut);
+        valid = ParseShortFields<HasChannel, Values>(fields, size, low, record, cut);
     } else {
 #if defined(__SIZEOF_INT128__)
-        valid = ParseShortFields<HasChannel, Values>(
-            fields, size, WideFieldMask{highCommas} << 64 | lowCommas, record, cut);
+        valid = ParseShortFields<HasChannel, Values>(fields, size, Widen(low, high), record, cut);
 #endif
     }
     if (valid) {

@@ -135,6 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
                  RecordKind::Sens,
                  12345678,
                  {7, -8, 9}},
+        // A sign reads as one only right at the field's start, and only before digits.
+        TextCase{"SignsWithoutDigits",
+                 "agmcts,,12345678,-,+,--5,+-3,5-,-0,+0012,-x7,-1234567\r\n",
+                 RecordKind::Agmcts,
+                 12345678,
+                 {0, 0, 0, 0, 5, 0, 12, 0, 10617}},
         // Out of the 32-bit range a number sticks at the limit before its low 16 bits are kept.
         TextCase{"NumbersClampTo32Bits",
                  "sens,,12345678,99999999999,-99999999999,2147483648\r\n",
