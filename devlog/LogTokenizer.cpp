@@ -155,8 +155,8 @@ inline int CountTrailingZeros(NarrowFieldMask mask) {
 
 // Bit masks of the bytes of a line's fields, bit i for fields[i]: its commas, digits, signs ('+'
 // and '-') and minus signs. A number read through them knows where its digits start, how many
-// there are and its sign before its bytes are loaded, which keeps the loads off the path from
-// one line to the next.
+// there are and its sign before its bytes are loaded, so that its conversion waits for one load
+// only.
 template <typename Mask>
 struct FieldMasks {
     Mask commas = 0;
@@ -414,7 +414,7 @@ Step TextLine(CallState& call, std::int32_t at, RecordKind kind, bool hasChannel
 }
 
 #if defined(__SSE2__)
-// The bits of the 16 bytes of `block`, bit i for byte i, where `bytes` is true.
+// One bit per byte of a 16-byte comparison's result, bit i for byte i.
 inline std::uint64_t BlockBits(__m128i bytes) {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
 }
