@@ -163,6 +163,9 @@ struct FieldMasks {
     Mask digits = 0;
     Mask signs = 0;
     Mask minuses = 0;
+
+    // The number of digits in a row from fields[at] on.
+    int DigitsFrom(int at) const { return CountTrailingZeros(static_cast<Mask>(~(digits >> at))); }
 };
 
 // The number of the usual field at fields[begin], an optional sign and 1 to 7 digits, read eight
@@ -173,7 +176,7 @@ inline bool QuickFieldNumber(const std::uint8_t* fields, int begin, const FieldM
                              std::int32_t& number) {
     const bool negative = (static_cast<unsigned>(masks.minuses >> begin) & 1) != 0;
     const int first = begin + static_cast<int>(static_cast<unsigned>(masks.signs >> begin) & 1);
-    const int digits = CountTrailingZeros(static_cast<Mask>(~(masks.digits >> first)));
+    const int digits = masks.DigitsFrom(first);
     if (digits == 0 || digits >= 8) {
         return false;
     }
@@ -227,7 +230,7 @@ inline bool ParseShortFields(const std::uint8_t* fields, int size, const FieldMa
         return false;
     }
     const std::uint8_t* const time = fields + timeBegin;
-    if (CountTrailingZeros(static_cast<Mask>(~(masks.digits >> timeBegin))) >= timeLength) {
+    if (masks.DigitsFrom(timeBegin) >= timeLength) {
         const std::uint64_t offsets = DigitOffsets(time);
         // The usual time field, digits only: a clock time's parts are the digit pairs.
         const std::uint64_t pairs = DigitPairs(offsets);
