@@ -12,6 +12,7 @@
 
 #include "devlog/LogDecoder.h"
 #include "devlog/LogTokenizer.h"
+#include "devlog/TokenizerPaths.h"
 #include "fileio/OutputFile.h"
 #include "formats/CsvWriter.h"
 #include "formats/OutputLine.h"
@@ -77,6 +78,37 @@ void TokenizeProfile(benchmark::State& state, LogProfile profile) {
         benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
+// The log through the tokenizer's calls alone, window after window as the decoder steps them,
+// on the path this processor takes or on the one every processor has: the two side by side.
+template <bool Portable>
+void TokenizeCalls(benchmark::State& state, LogProfile profile) {
+    const PaddedLog log = MakePaddedLog(profile, TokenizerLogBytes);
+    RecordArray records{};
+    for (auto _ : state) {
+        std::size_t position = 0;
+        std::uint32_t skippedRecords = 0;
+        std::uint64_t skippedBytes = 0;
+        TokenizeNotes notes;
+        for (;;) {
+            const auto length = static_cast<std::int32_t>(
+                std::min(static_cast<std::size_t>(ReadBufferSize), log.size - position));
+            std::int32_t consumed = 0;
+            const int count =
+                Portable ? TokenizeInPlacePortable(log.bytes.data() + position, length, consumed,
+                                                   records, skippedRecords, skippedBytes, notes)
+                         : TokenizeInPlace(log.bytes.data() + position, length, consumed, records,
+                                           skippedRecords, skippedBytes, notes);
+            benchmark::DoNotOptimize(records.data());
+            position += static_cast<std::size_t>(consumed);
+            if (consumed == 0 && count == 0) {
+                break;
+            }
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size));
+    state.SetLabel(!Portable && HasWideLines() ? "64-byte lines" : "portable");
+}
+
 // The records of a mixed log, every kind and both time forms among them.
 const std::vector<SampleRecord>& MixedRecords() {
     static const std::vector<SampleRecord> records = [] {
@@ -120,6 +152,19 @@ void BM_Tokenize_Noise(benchmark::State& state) {
 }
 void BM_Tokenize_Interleaved(benchmark::State& state) {
     TokenizeProfile(state, LogProfile::Interleaved);
+}
+
+void BM_TokenizeCalls_Text(benchmark::State& state) {
+    TokenizeCalls<false>(state, LogProfile::Text);
+}
+void BM_TokenizeCalls_Text_Portable(benchmark::State& state) {
+    TokenizeCalls<true>(state, LogProfile::Text);
+}
+void BM_TokenizeCalls_Mixed(benchmark::State& state) {
+    TokenizeCalls<false>(state, LogProfile::Mixed);
+}
+void BM_TokenizeCalls_Mixed_Portable(benchmark::State& state) {
+    TokenizeCalls<true>(state, LogProfile::Mixed);
 }
 
 void BM_FormatVantrelLine(benchmark::State& state) {
@@ -249,6 +294,10 @@ BENCHMARK(BM_Tokenize_Binary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tokenize_Text)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tokenize_Noise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tokenize_Interleaved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokenizeCalls_Text)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokenizeCalls_Text_Portable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokenizeCalls_Mixed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokenizeCalls_Mixed_Portable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatVantrelLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatCsvLine_TimeOfDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatCsvLine_MsSinceMidnight)->Unit(benchmark::kMillisecond);

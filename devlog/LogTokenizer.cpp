@@ -8,8 +8,16 @@
 #include "devlog/FindPrefix.h"
 #include "devlog/PrefixTable.h"
 
+#include "devlog/TokenizerPaths.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// The 64-byte reader of text lines, chosen at run time where the processor has it. Not on
+// Windows, where GCC cannot align the stack for 64-byte registers it spills.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define TAVIK_WIDE_LINES 1
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -188,35 +196,33 @@ inline bool QuickFieldNumber(const std::uint8_t* fields, int begin, const FieldM
     return true;
 }
 
-// Fills record from the `size` (< the bits of Mask) bytes of fields that `masks` describe; false
-// for an invalid line. WideFieldBytes must be loadable from every field.
-//
-// The starts of all fields come from the separators' bit mask at once, so that finding a field
-// never waits for the number in the one before; only the time field needs its end.
-template <bool HasChannel, int Values, typename Mask>
-inline bool ParseShortFields(const std::uint8_t* fields, int size, const FieldMasks<Mask>& masks,
-                             SampleRecord& record, int& cut) {
-    // Everything from the end of the fields on separates too.
-    const Mask separators = masks.commas | ~Mask{0} << size;
-    // A field starts at a byte that is no separator and follows one (or is the first).
-    Mask starts = ~separators & (separators << 1 | 1);
+// The number of the field at fields[begin], which `separators` end.
+template <typename Mask>
+inline std::int32_t FieldValue(const std::uint8_t* fields, int begin, Mask separators,
+                               const FieldMasks<Mask>& masks) {
+    std::int32_t value = 0;
+    return QuickFieldNumber(fields, begin, masks, value)
+               ? value
+               : FieldNumber(fields + begin,
+                             fields + begin + CountTrailingZeros(separators >> begin));
+}
+
+// The fields a line begins with: its channel where its kind has one, and its time. Takes their
+// starts off `starts`; false for an invalid line. WideFieldBytes must be loadable from every
+// field.
+template <bool HasChannel, typename Mask>
+inline bool ParseLeadingFields(const std::uint8_t* fields, Mask separators, Mask& starts,
+                               const FieldMasks<Mask>& masks, SampleRecord& record, int& cut) {
     const auto next = [&starts] {
         const int begin = CountTrailingZeros(starts);
         starts &= starts - 1;
         return begin;
     };
-    const auto number = [&](int begin) {
-        std::int32_t value = 0;
-        return QuickFieldNumber(fields, begin, masks, value)
-                   ? value
-                   : FieldNumber(fields + begin,
-                                 fields + begin + CountTrailingZeros(separators >> begin));
-    };
     if constexpr (HasChannel) {
         if (starts == 0) {
             return false;
         }
-        const std::int32_t channel = number(next());
+        const std::int32_t channel = FieldValue(fields, next(), separators, masks);
         cut += ChannelCut(channel) ? 1 : 0;
         record.channel = static_cast<std::uint8_t>(channel);
     }
@@ -246,14 +252,50 @@ inline bool ParseShortFields(const std::uint8_t* fields, int size, const FieldMa
         record.timeMs =
             static_cast<std::uint32_t>(ClockTimeToMs(FieldNumber(time, time + timeLength)));
     }
-    int count = 0;
+    return true;
+}
+
+// The values from slot `count` on, one field each from `starts`; false when fewer than Values
+// fields are left.
+template <int Values, typename Mask>
+inline bool ParseValueFields(const std::uint8_t* fields, Mask separators, Mask starts,
+                             const FieldMasks<Mask>& masks, SampleRecord& record, int& cut,
+                             int count) {
     for (; count < Values && starts != 0; ++count) {
-        const std::int32_t value = number(next());
+        const int begin = CountTrailingZeros(starts);
+        starts &= starts - 1;
+        const std::int32_t value = FieldValue(fields, begin, separators, masks);
         cut += ValueCut(value) ? 1 : 0;
         record.values[count] = static_cast<std::int16_t>(value);
     }
     record.valueCount = count;
     return count == Values;
+}
+
+// Where the fields of `size` bytes start: a byte that is no separator and follows one (or is the
+// first). Everything from the end of the fields on separates too.
+template <typename Mask>
+inline Mask FieldSeparators(const FieldMasks<Mask>& masks, int size) {
+    return masks.commas | ~Mask{0} << size;
+}
+
+template <typename Mask>
+inline Mask FieldStarts(Mask separators) {
+    return ~separators & (separators << 1 | 1);
+}
+
+// Fills record from the `size` (< the bits of Mask) bytes of fields that `masks` describe; false
+// for an invalid line. WideFieldBytes must be loadable from every field.
+//
+// The starts of all fields come from the separators' bit mask at once, so that finding a field
+// never waits for the number in the one before; only the time field needs its end.
+template <bool HasChannel, int Values, typename Mask>
+inline bool ParseShortFields(const std::uint8_t* fields, int size, const FieldMasks<Mask>& masks,
+                             SampleRecord& record, int& cut) {
+    const Mask separators = FieldSeparators(masks, size);
+    Mask starts = FieldStarts(separators);
+    return ParseLeadingFields<HasChannel>(fields, separators, starts, masks, record, cut) &&
+           ParseValueFields<Values>(fields, separators, starts, masks, record, cut, 0);
 }
 
 // The same for any fields, a byte at a time.
@@ -454,6 +496,37 @@ inline FieldMasks<WideFieldMask> Widen(const FieldMasks<std::uint64_t>& low,
 }
 #endif
 
+// Whether the fields that end at lineEnd, the first 0x0A or NUL from the line's start, make the
+// usual line; when not, `unusual` is what the reader of usual lines returns for it.
+inline bool UsualLineEnd(const CallState& call, std::int32_t at, std::int32_t lineEnd,
+                         std::optional<Step>& unusual) {
+    if (lineEnd >= call.end) {
+        // No 0x0A nor NUL in the valid data: the line goes on in the next call, unless the
+        // valid data already hold as much as the longest line.
+        unusual =
+            call.end - at < LongestTextLine ? std::optional<Step>{Step{at, true}} : std::nullopt;
+        return false;
+    }
+    if (call.buffer[lineEnd] != LineEnd || lineEnd - at >= LongestTextLine ||
+        lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
+        unusual = std::nullopt;
+        return false;
+    }
+    return true;
+}
+
+// A usual line's record kept, or the line skipped as invalid.
+inline Step LineOutcome(CallState& call, std::int32_t at, std::int32_t lineEnd, bool valid,
+                        int cut) {
+    if (valid) {
+        call.valuesCut += static_cast<std::uint64_t>(cut);
+        ++call.count;
+        return Step{lineEnd + 1, false};
+    }
+    SkipInvalidRecord(call, at);
+    return Step{at + 1, false};
+}
+
 // The usual text line: its fields end in a 0x0A within FieldMaskBits bytes, the line fits the
 // working copy, and more data follows. nullopt for any other line.
 template <bool HasChannel, int Values>
@@ -491,14 +564,8 @@ inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, Recor
         }
     }
     const std::int32_t lineEnd = fieldsBegin + size;
-    if (lineEnd >= call.end) {
-        // No 0x0A nor NUL in the valid data: the line goes on in the next call, unless the
-        // valid data already hold as much as the longest line.
-        return call.end - at < LongestTextLine ? std::optional<Step>{Step{at, true}} : std::nullopt;
-    }
-    if (call.buffer[lineEnd] != LineEnd || lineEnd - at >= LongestTextLine ||
-        lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
-        return std::nullopt;
+    if (std::optional<Step> unusual; !UsualLineEnd(call, at, lineEnd, unusual)) {
+        return unusual;
     }
     SampleRecord& record = call.records[call.count];
     record.kind = kind;
@@ -512,17 +579,130 @@ inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, Recor
         valid = ParseShortFields<HasChannel, Values>(fields, size, Widen(low, high), record, cut);
 #endif
     }
-    if (valid) {
-        call.valuesCut += static_cast<std::uint64_t>(cut);
-        ++call.count;
-        return Step{lineEnd + 1, false};
-    }
-    SkipInvalidRecord(call, at);
-    return Step{at + 1, false};
+    return LineOutcome(call, at, lineEnd, valid, cut);
 #else
     return std::nullopt;
 #endif
 }
+
+#if defined(TAVIK_WIDE_LINES)
+// A line whose fields fit one 64-byte block, read with the 64-byte vector unit: its masks from one
+// load, and up to eight values of the usual form (an optional sign and 1 to 7 digits) converted
+// together. Any other line goes to the readers above, so both give the same records.
+#define TAVIK_WIDE_TARGET \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+
+TAVIK_WIDE_TARGET inline FieldMasks<std::uint64_t> BlockMasks(__m512i block) {
+    FieldMasks<std::uint64_t> masks;
+    masks.commas = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(FieldSeparator));
+    masks.digits =
+        _mm512_cmplt_epu8_mask(_mm512_sub_epi8(block, _mm512_set1_epi8('0')), _mm512_set1_epi8(10));
+    masks.minuses = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('-'));
+    masks.signs = masks.minuses | _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('+'));
+    return masks;
+}
+
+// The values of the fields `chosen` (one to eight) into record.values from slot 0 on, each of the
+// usual form: an optional sign, then 1 to 7 digits; false, with nothing written, for any other.
+template <int Lanes>
+TAVIK_WIDE_TARGET inline bool UsualValues(__m512i block, std::uint64_t chosen,
+                                          const FieldMasks<std::uint64_t>& masks,
+                                          SampleRecord& record, int& cut) {
+    static_assert(Lanes >= 1 && Lanes <= 8);
+    const std::uint64_t firsts = (chosen & ~masks.signs) | (chosen & masks.signs) << 1;
+    // Adding each number's first digit to the digit mask carries through its run of digits and
+    // clears it, which leaves the runs of the chosen numbers alone in `runs`.
+    const std::uint64_t runs = masks.digits & ~(masks.digits + firsts);
+    std::uint64_t eightInARow = runs & runs >> 1;
+    eightInARow &= eightInARow >> 2;
+    eightInARow &= eightInARow >> 4;
+    if ((firsts & ~masks.digits) != 0 || eightInARow != 0) {
+        return false;
+    }
+    const std::uint64_t lasts = runs & ~(runs >> 1);
+    // Lane k (bytes 8k to 8k + 7) takes number k's digits right-aligned, zeros in front.
+    const __m512i positions = _mm512_set_epi64(
+        0x3F3E3D3C3B3A3938, 0x3736353433323130, 0x2F2E2D2C2B2A2928, 0x2726252423222120,
+        0x1F1E1D1C1B1A1918, 0x1716151413121110, 0x0F0E0D0C0B0A0908, 0x0706050403020100);
+    const __m512i spread = _mm512_set_epi64(
+        0x0707070707070707, 0x0606060606060606, 0x0505050505050505, 0x0404040404040404,
+        0x0303030303030303, 0x0202020202020202, 0x0101010101010101, 0x0000000000000000);
+    // (The zero-masking forms with every lane kept, which g++ 12 does not warn about.)
+    constexpr auto AllLanes = ~__mmask64{0};
+    const __m512i last = _mm512_maskz_permutexvar_epi8(
+        AllLanes, spread, _mm512_maskz_compress_epi8(lasts, positions));
+    const __m512i first = _mm512_maskz_permutexvar_epi8(
+        AllLanes, spread, _mm512_maskz_compress_epi8(firsts, positions));
+    // Byte j of a lane reads the byte 7 - j before the number's last digit.
+    const __m512i from = _mm512_add_epi8(last, _mm512_set1_epi64(0x00FFFEFDFCFBFAF9));
+    const __m512i digits = _mm512_maskz_permutexvar_epi8(
+        _mm512_cmpge_epi8_mask(from, first), from, _mm512_sub_epi8(block, _mm512_set1_epi8('0')));
+    const __m512i pairs = _mm512_maddubs_epi16(digits, _mm512_set1_epi16(0x010A));
+    const __m512i quads = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));
+    constexpr auto AllNumbers = static_cast<__mmask8>(0xFF);
+    __m512i numbers =
+        _mm512_add_epi64(_mm512_maskz_mul_epu32(AllNumbers, quads, _mm512_set1_epi64(10000)),
+                         _mm512_maskz_srli_epi64(AllNumbers, quads, 32));
+    const auto negative = static_cast<__mmask8>(_pext_u64(masks.minuses, chosen));
+    numbers = _mm512_mask_sub_epi64(numbers, negative, _mm512_setzero_si512(), numbers);
+    constexpr auto Used = static_cast<__mmask8>((1u << Lanes) - 1);
+    const __mmask8 outside = _mm512_mask_cmpgt_epi64_mask(Used, numbers, _mm512_set1_epi64(32767)) |
+                             _mm512_mask_cmplt_epi64_mask(Used, numbers, _mm512_set1_epi64(-32768));
+    cut += std::popcount(static_cast<unsigned>(outside));
+    // The low 16 bits of each, as the scalar reader keeps them.
+    _mm512_mask_cvtepi64_storeu_epi16(record.values.data(), Used, numbers);
+    return true;
+}
+
+template <bool HasChannel, int Values>
+TAVIK_WIDE_TARGET inline bool ParseBlockFields(const std::uint8_t* fields, int size, __m512i block,
+                                               const FieldMasks<std::uint64_t>& masks,
+                                               SampleRecord& record, int& cut) {
+    const std::uint64_t separators = FieldSeparators(masks, size);
+    std::uint64_t starts = FieldStarts(separators);
+    if (!ParseLeadingFields<HasChannel>(fields, separators, starts, masks, record, cut)) {
+        return false;
+    }
+    if constexpr (Values >= 3) {
+        constexpr int Lanes = Values < 8 ? Values : 8;
+        if (std::popcount(starts) >= Values) {
+            const std::uint64_t chosen = _pdep_u64((std::uint64_t{1} << Lanes) - 1, starts);
+            if (UsualValues<Lanes>(block, chosen, masks, record, cut)) {
+                return ParseValueFields<Values>(fields, separators, starts & ~chosen, masks, record,
+                                                cut, Lanes);
+            }
+        }
+    }
+    return ParseValueFields<Values>(fields, separators, starts, masks, record, cut, 0);
+}
+
+// ShortTextLine for a line whose fields end within 64 bytes that can be loaded at once.
+template <bool HasChannel, int Values>
+TAVIK_WIDE_TARGET inline std::optional<Step> BlockTextLine(CallState& call, std::int32_t at,
+                                                           RecordKind kind) {
+    const std::int32_t fieldsBegin = at + PrefixLength[KindIndex(kind)];
+    if (fieldsBegin + 64 > call.readableEnd) {
+        return ShortTextLine<HasChannel, Values>(call, at, kind);
+    }
+    const __m512i block = _mm512_loadu_si512(call.buffer + fieldsBegin);
+    const std::uint64_t stops = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(LineEnd)) |
+                                _mm512_testn_epi8_mask(block, block);
+    if (stops == 0) {
+        return ShortTextLine<HasChannel, Values>(call, at, kind);
+    }
+    const int size = std::countr_zero(stops);
+    const std::int32_t lineEnd = fieldsBegin + size;
+    if (std::optional<Step> unusual; !UsualLineEnd(call, at, lineEnd, unusual)) {
+        return unusual;
+    }
+    SampleRecord& record = call.records[call.count];
+    record.kind = kind;
+    int cut = 0;
+    const bool valid = ParseBlockFields<HasChannel, Values>(call.buffer + fieldsBegin, size, block,
+                                                            BlockMasks(block), record, cut);
+    return LineOutcome(call, at, lineEnd, valid, cut);
+}
+#endif
 
 // A session sends item after item of one kind: while the next item begins with the prefix bytes
 // of the one just read, the general search would find the same kind there, so the item is read
@@ -535,14 +715,22 @@ inline bool SameRun(const CallState& call, std::int32_t next, std::uint64_t pref
 }
 
 // Text lines, one handler per shape of line rather than per kind to keep the code small.
-template <bool HasChannel, int Values>
-Step TextLines(CallState& call, std::int32_t at, RecordKind kind) {
+template <bool HasChannel, int Values, bool Wide>
+[[gnu::always_inline]] inline Step TextLinesOf(CallState& call, std::int32_t at, RecordKind kind) {
     // A twin's prefix is the binary prefix and its two commas, as the line itself begins.
     const int prefixLength = PrefixLength[KindIndex(kind)];
     const std::uint64_t prefixMask = ~std::uint64_t{0} >> (64 - 8 * prefixLength);
     for (;;) {
         const int count = call.count;
-        const std::optional<Step> step = ShortTextLine<HasChannel, Values>(call, at, kind);
+        std::optional<Step> step;
+#if defined(TAVIK_WIDE_LINES)
+        if constexpr (Wide) {
+            step = BlockTextLine<HasChannel, Values>(call, at, kind);
+        } else
+#endif
+        {
+            step = ShortTextLine<HasChannel, Values>(call, at, kind);
+        }
         if (!step) {
             return TextLine(call, at, kind, HasChannel, Values);
         }
@@ -555,14 +743,31 @@ Step TextLines(CallState& call, std::int32_t at, RecordKind kind) {
     }
 }
 
-template <RecordKind Kind>
+template <bool HasChannel, int Values>
+Step TextLines(CallState& call, std::int32_t at, RecordKind kind) {
+    return TextLinesOf<HasChannel, Values, false>(call, at, kind);
+}
+
+#if defined(TAVIK_WIDE_LINES)
+template <bool HasChannel, int Values>
+TAVIK_WIDE_TARGET Step WideTextLines(CallState& call, std::int32_t at, RecordKind kind) {
+    return TextLinesOf<HasChannel, Values, true>(call, at, kind);
+}
+#endif
+
+template <RecordKind Kind, bool Wide>
 inline Step TextLines(CallState& call, std::int32_t at) {
     static_assert(IsTextKind(Kind));
     constexpr bool HasChannel = Kind == RecordKind::Adin || Kind == RecordKind::Rdio;
+#if defined(TAVIK_WIDE_LINES)
+    if constexpr (Wide) {
+        return WideTextLines<HasChannel, ValueCountOf(Kind)>(call, at, Kind);
+    }
+#endif
     return TextLines<HasChannel, ValueCountOf(Kind)>(call, at, Kind);
 }
 
-template <RecordKind Kind>
+template <RecordKind Kind, bool Wide>
 inline Step BinaryRecord(CallState& call, std::int32_t at) {
     constexpr std::int32_t Prefix = PrefixLength[KindIndex(Kind)];
     constexpr std::int32_t Size = BinaryRecordSizeOf(Kind);
@@ -570,7 +775,7 @@ inline Step BinaryRecord(CallState& call, std::int32_t at) {
         return {at, true};
     }
     if (call.buffer[at + Prefix] == TwinMarker && call.buffer[at + Prefix + 1] == TwinMarker) {
-        return TextLines<TextTwinOf(Kind)>(call, at);
+        return TextLines<TextTwinOf(Kind), Wide>(call, at);
     }
     if (call.end - at < Size) {
         return {at, true};
@@ -584,12 +789,12 @@ inline Step BinaryRecord(CallState& call, std::int32_t at) {
     return {at + Size, false};
 }
 
-template <RecordKind Kind>
+template <RecordKind Kind, bool Wide>
 inline Step BinaryRecords(CallState& call, std::int32_t at) {
     constexpr find_prefix_detail::PrefixWords Prefix =
         find_prefix_detail::WordsOf(PrefixTable[KindIndex(Kind)]);
     for (;;) {
-        const Step step = BinaryRecord<Kind>(call, at);
+        const Step step = BinaryRecord<Kind, Wide>(call, at);
         if (step.stop || call.count == MaxRecordsPerCall ||
             !SameRun(call, step.position, Prefix.head, Prefix.headMask)) {
             return step;
@@ -598,6 +803,7 @@ inline Step BinaryRecords(CallState& call, std::int32_t at) {
     }
 }
 
+template <bool Wide>
 inline Step Item(RecordKind kind, CallState& call, std::int32_t at) {
     switch (kind) {
         case RecordKind::Ok:
@@ -617,31 +823,31 @@ inline Step Item(RecordKind kind, CallState& call, std::int32_t at) {
         case RecordKind::Ver:
             return ReplyLine<RecordKind::Ver>(call, at);
         case RecordKind::Senb:
-            return BinaryRecords<RecordKind::Senb>(call, at);
+            return BinaryRecords<RecordKind::Senb, Wide>(call, at);
         case RecordKind::Gyb:
-            return BinaryRecords<RecordKind::Gyb>(call, at);
+            return BinaryRecords<RecordKind::Gyb, Wide>(call, at);
         case RecordKind::Agb:
-            return BinaryRecords<RecordKind::Agb>(call, at);
+            return BinaryRecords<RecordKind::Agb, Wide>(call, at);
         case RecordKind::Mctb:
-            return BinaryRecords<RecordKind::Mctb>(call, at);
+            return BinaryRecords<RecordKind::Mctb, Wide>(call, at);
         case RecordKind::Agmctb:
-            return BinaryRecords<RecordKind::Agmctb>(call, at);
+            return BinaryRecords<RecordKind::Agmctb, Wide>(call, at);
         case RecordKind::Sens:
-            return TextLines<RecordKind::Sens>(call, at);
+            return TextLines<RecordKind::Sens, Wide>(call, at);
         case RecordKind::Gys:
-            return TextLines<RecordKind::Gys>(call, at);
+            return TextLines<RecordKind::Gys, Wide>(call, at);
         case RecordKind::Ags:
-            return TextLines<RecordKind::Ags>(call, at);
+            return TextLines<RecordKind::Ags, Wide>(call, at);
         case RecordKind::Mcts:
-            return TextLines<RecordKind::Mcts>(call, at);
+            return TextLines<RecordKind::Mcts, Wide>(call, at);
         case RecordKind::Agmcts:
-            return TextLines<RecordKind::Agmcts>(call, at);
+            return TextLines<RecordKind::Agmcts, Wide>(call, at);
         case RecordKind::Adin:
-            return TextLines<RecordKind::Adin>(call, at);
+            return TextLines<RecordKind::Adin, Wide>(call, at);
         case RecordKind::Rdio:
-            return TextLines<RecordKind::Rdio>(call, at);
+            return TextLines<RecordKind::Rdio, Wide>(call, at);
         case RecordKind::Temp:
-            return TextLines<RecordKind::Temp>(call, at);
+            return TextLines<RecordKind::Temp, Wide>(call, at);
         case RecordKind::None:
             break;
     }
@@ -674,10 +880,11 @@ namespace {
 
 // The call on buffer[0, end), which it only reads; returns the number of bytes consumed, from
 // the first of those it could not finish yet on, or end.
-std::int32_t TokenizeCall(const std::uint8_t* buffer, std::int32_t end, std::int32_t padding,
-                          std::span<SampleRecord, MaxRecordsPerCall> records, int& count,
-                          std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
-                          TokenizeNotes& notes) {
+template <bool Wide>
+std::int32_t TokenizeCallOf(const std::uint8_t* buffer, std::int32_t end, std::int32_t padding,
+                            std::span<SampleRecord, MaxRecordsPerCall> records, int& count,
+                            std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
+                            TokenizeNotes& notes) {
     CallState call{
         buffer,         end,          end + padding,   records,        0,
         skippedRecords, skippedBytes, notes.valuesCut, notes.listener, notes.bufferOffset};
@@ -699,7 +906,7 @@ std::int32_t TokenizeCall(const std::uint8_t* buffer, std::int32_t end, std::int
                 break;
             }
         }
-        const Step step = Item(kind, call, at);
+        const Step step = Item<Wide>(kind, call, at);
         if (step.stop) {
             stop = step.position;
             break;
@@ -717,19 +924,53 @@ std::int32_t TokenizeCall(const std::uint8_t* buffer, std::int32_t end, std::int
     return stop < end ? stop : end;
 }
 
-}  // namespace
+// TokenizeCallOf on the path asked for, where this processor has it.
+std::int32_t TokenizeCall(const std::uint8_t* buffer, std::int32_t end, std::int32_t padding,
+                          std::span<SampleRecord, MaxRecordsPerCall> records, int& count,
+                          std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
+                          TokenizeNotes& notes, bool portable) {
+#if defined(TAVIK_WIDE_LINES)
+    if (!portable && HasWideLines()) {
+        return TokenizeCallOf<true>(buffer, end, padding, records, count, skippedRecords,
+                                    skippedBytes, notes);
+    }
+#else
+    static_cast<void>(portable);
+#endif
+    return TokenizeCallOf<false>(buffer, end, padding, records, count, skippedRecords, skippedBytes,
+                                 notes);
+}
 
-int Tokenize(std::uint8_t* buffer, std::int32_t& length,
-             std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
-             std::uint64_t& skippedBytes, TokenizeNotes& notes) {
+int TokenizeWhereItStands(const std::uint8_t* window, std::int32_t length, std::int32_t& consumed,
+                          std::span<SampleRecord, MaxRecordsPerCall> records,
+                          std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
+                          TokenizeNotes& notes, bool portable) {
     int count = 0;
-    const std::int32_t consumed =
-        TokenizeCall(buffer, length, 0, records, count, skippedRecords, skippedBytes, notes);
+    consumed = TokenizeCall(window, length, TokenizePadding, records, count, skippedRecords,
+                            skippedBytes, notes, portable);
+    return count;
+}
+
+int TokenizeMoving(std::uint8_t* buffer, std::int32_t& length,
+                   std::span<SampleRecord, MaxRecordsPerCall> records,
+                   std::uint32_t& skippedRecords, std::uint64_t& skippedBytes, TokenizeNotes& notes,
+                   bool portable) {
+    int count = 0;
+    const std::int32_t consumed = TokenizeCall(buffer, length, 0, records, count, skippedRecords,
+                                               skippedBytes, notes, portable);
     if (consumed > 0 && consumed < length) {
         std::memmove(buffer, buffer + consumed, static_cast<std::size_t>(length - consumed));
     }
     length -= consumed;
     return count;
+}
+
+}  // namespace
+
+int Tokenize(std::uint8_t* buffer, std::int32_t& length,
+             std::span<SampleRecord, MaxRecordsPerCall> records, std::uint32_t& skippedRecords,
+             std::uint64_t& skippedBytes, TokenizeNotes& notes) {
+    return TokenizeMoving(buffer, length, records, skippedRecords, skippedBytes, notes, false);
 }
 
 int Tokenize(std::uint8_t* buffer, std::int32_t& length,
@@ -743,10 +984,8 @@ int TokenizeInPlace(const std::uint8_t* window, std::int32_t length, std::int32_
                     std::span<SampleRecord, MaxRecordsPerCall> records,
                     std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
                     TokenizeNotes& notes) {
-    int count = 0;
-    consumed = TokenizeCall(window, length, TokenizePadding, records, count, skippedRecords,
-                            skippedBytes, notes);
-    return count;
+    return TokenizeWhereItStands(window, length, consumed, records, skippedRecords, skippedBytes,
+                                 notes, false);
 }
 
 int TokenizeInPlace(const std::uint8_t* window, std::int32_t length, std::int32_t& consumed,
@@ -754,4 +993,33 @@ int TokenizeInPlace(const std::uint8_t* window, std::int32_t length, std::int32_
                     std::uint32_t& skippedRecords, std::uint64_t& skippedBytes) {
     TokenizeNotes notes;
     return TokenizeInPlace(window, length, consumed, records, skippedRecords, skippedBytes, notes);
+}
+
+int TokenizePortable(std::uint8_t* buffer, std::int32_t& length,
+                     std::span<SampleRecord, MaxRecordsPerCall> records,
+                     std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
+                     TokenizeNotes& notes) {
+    return TokenizeMoving(buffer, length, records, skippedRecords, skippedBytes, notes, true);
+}
+
+int TokenizeInPlacePortable(const std::uint8_t* window, std::int32_t length, std::int32_t& consumed,
+                            std::span<SampleRecord, MaxRecordsPerCall> records,
+                            std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
+                            TokenizeNotes& notes) {
+    return TokenizeWhereItStands(window, length, consumed, records, skippedRecords, skippedBytes,
+                                 notes, true);
+}
+
+bool HasWideLines() {
+#if defined(TAVIK_WIDE_LINES)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("avx512vl") != 0 &&
+               __builtin_cpu_supports("avx512vbmi") != 0 &&
+               __builtin_cpu_supports("avx512vbmi2") != 0 && __builtin_cpu_supports("bmi2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
 }

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to a LogDecoder in pieces whose sizes are taken from the input, and
 // checks what every step and the whole stream must satisfy, each step also against Tokenize,
-// TokenizeInPlace and the reference tokenizer on the same window. The same log then goes, as a
+// TokenizeInPlace (on the processor's path and on the portable one) and the reference tokenizer
+// on the same window. The same log then goes, as a
 // file, through the job's own reader (TokenizingReader), which reads whole windows: both must
 // give the same result.
 //
@@ -36,6 +37,7 @@
 #include "devlog/LogDecoder.h"
 #include "devlog/LogTokenizer.h"
 #include "devlog/PrefixTable.h"
+#include "devlog/TokenizerPaths.h"
 #include "fileio/InputFile.h"
 #include "testkit/ReferenceTokenizer.h"
 #include "testkit/ScratchFolder.h"
@@ -182,7 +184,8 @@ class ChunkedStream {
         std::copy(window.begin(), window.end(), before_.begin());
         CompareWithTokenize(chunk, given, skippedRecords, skippedBytes);
         CompareWithReference(chunk, given, skippedRecords, skippedBytes);
-        CompareInPlace(chunk, given, skippedRecords, skippedBytes);
+        CompareInPlace(chunk, given, skippedRecords, skippedBytes, false);
+        CompareInPlace(chunk, given, skippedRecords, skippedBytes, true);
 
         consumed_ += static_cast<std::size_t>(chunk.consumed);
         carried_ = chunk.carried;
@@ -243,9 +246,9 @@ class ChunkedStream {
 
     // The job's form of the call, on the bytes where they stand, with the log's next bytes (as
     // the job's reading leaves them) in the room after them, must give the same results; reads
-    // past that room are reported.
+    // past that room are reported. `portable` asks for the path every processor has.
     void CompareInPlace(const DecodedChunk& chunk, std::int32_t given, std::uint32_t skippedRecords,
-                        std::uint64_t skippedBytes) {
+                        std::uint64_t skippedBytes, bool portable) {
         const int count = static_cast<int>(chunk.records.size());
         std::copy_n(before_.begin(), given, padded_.begin());
         const std::size_t windowEnd = consumed_ + static_cast<std::size_t>(given);
@@ -259,11 +262,17 @@ class ChunkedStream {
         std::uint32_t inPlaceSkippedRecords = 0;
         std::uint64_t inPlaceSkippedBytes = 0;
         ASAN_POISON_MEMORY_REGION(padded_.data() + readable, padded_.size() - readable);
-        const int inPlaceCount = TokenizeInPlace(padded_.data(), given, consumed, inPlaceRecords_,
-                                                 inPlaceSkippedRecords, inPlaceSkippedBytes);
+        TokenizeNotes notes;
+        const int inPlaceCount =
+            portable ? TokenizeInPlacePortable(padded_.data(), given, consumed, inPlaceRecords_,
+                                               inPlaceSkippedRecords, inPlaceSkippedBytes, notes)
+                     : TokenizeInPlace(padded_.data(), given, consumed, inPlaceRecords_,
+                                       inPlaceSkippedRecords, inPlaceSkippedBytes, notes);
         ASAN_UNPOISON_MEMORY_REGION(padded_.data(), padded_.size());
         ::Check(inPlaceCount == count && given - consumed == chunk.carried &&
-                    inPlaceSkippedRecords == skippedRecords && inPlaceSkippedBytes == skippedBytes,
+                    inPlaceSkippedRecords == skippedRecords &&
+                    inPlaceSkippedBytes == skippedBytes &&
+                    notes.valuesCut == chunk.valuesCut - valuesCut_,
                 "the in-place call's counts differ");
         ::Check(std::equal(padded_.begin(), padded_.begin() + given, before_.begin()),
                 "the in-place call changed its input");

@@ -10,6 +10,7 @@
 
 #include "devlog/LogTokenizer.h"
 #include "devlog/SampleRecord.h"
+#include "devlog/TokenizerPaths.h"
 
 // The chunk loop written out plainly, for differential tests: the decoder, the job's reader
 // thread and the fuzzers are held to what this gives. Kept apart from LogDecoder on purpose, so
@@ -20,30 +21,48 @@ using TokenizeFunction = int (*)(std::uint8_t*, std::int32_t&,
                                  std::span<SampleRecord, MaxRecordsPerCall>, std::uint32_t&,
                                  std::uint64_t&, std::uint64_t&);
 
-// Tokenize with its count of values cut.
+// Tokenize with its count of values cut. TokenizeOn may be TokenizePortable too, and
+// TokenizeInPlaceOn below TokenizeInPlacePortable: the path every processor has.
+using TokenizeWithNotes = int (*)(std::uint8_t*, std::int32_t&,
+                                  std::span<SampleRecord, MaxRecordsPerCall>, std::uint32_t&,
+                                  std::uint64_t&, TokenizeNotes&);
+using TokenizeInPlaceWithNotes = int (*)(const std::uint8_t*, std::int32_t, std::int32_t&,
+                                         std::span<SampleRecord, MaxRecordsPerCall>, std::uint32_t&,
+                                         std::uint64_t&, TokenizeNotes&);
+
+template <TokenizeWithNotes TokenizeOn>
+inline int TokenizeCountingOn(std::uint8_t* buffer, std::int32_t& length,
+                              std::span<SampleRecord, MaxRecordsPerCall> records,
+                              std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
+                              std::uint64_t& valuesCut) {
+    TokenizeNotes notes;
+    notes.valuesCut = valuesCut;
+    const int count = TokenizeOn(buffer, length, records, skippedRecords, skippedBytes, notes);
+    valuesCut = notes.valuesCut;
+    return count;
+}
+
 inline int TokenizeCounting(std::uint8_t* buffer, std::int32_t& length,
                             std::span<SampleRecord, MaxRecordsPerCall> records,
                             std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
                             std::uint64_t& valuesCut) {
-    TokenizeNotes notes;
-    notes.valuesCut = valuesCut;
-    const int count = Tokenize(buffer, length, records, skippedRecords, skippedBytes, notes);
-    valuesCut = notes.valuesCut;
-    return count;
+    return TokenizeCountingOn<&Tokenize>(buffer, length, records, skippedRecords, skippedBytes,
+                                         valuesCut);
 }
 
 // TokenizeInPlace in Tokenize's form: the call reads the buffer where it stands, then the bytes
 // it did not consume move to the start, as Tokenize leaves them. The buffer must have
 // TokenizePadding bytes past length.
-inline int TokenizeInPlaceAsTokenize(std::uint8_t* buffer, std::int32_t& length,
-                                     std::span<SampleRecord, MaxRecordsPerCall> records,
-                                     std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
-                                     std::uint64_t& valuesCut) {
+template <TokenizeInPlaceWithNotes TokenizeInPlaceOn>
+inline int TokenizeInPlaceAsTokenizeOn(std::uint8_t* buffer, std::int32_t& length,
+                                       std::span<SampleRecord, MaxRecordsPerCall> records,
+                                       std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
+                                       std::uint64_t& valuesCut) {
     std::int32_t consumed = -1;
     TokenizeNotes notes;
     notes.valuesCut = valuesCut;
     const int count =
-        TokenizeInPlace(buffer, length, consumed, records, skippedRecords, skippedBytes, notes);
+        TokenizeInPlaceOn(buffer, length, consumed, records, skippedRecords, skippedBytes, notes);
     valuesCut = notes.valuesCut;
     if (consumed < 0 || consumed > length) {
         return -1;  // no caller expects that
@@ -51,6 +70,14 @@ inline int TokenizeInPlaceAsTokenize(std::uint8_t* buffer, std::int32_t& length,
     std::memmove(buffer, buffer + consumed, static_cast<std::size_t>(length - consumed));
     length -= consumed;
     return count;
+}
+
+inline int TokenizeInPlaceAsTokenize(std::uint8_t* buffer, std::int32_t& length,
+                                     std::span<SampleRecord, MaxRecordsPerCall> records,
+                                     std::uint32_t& skippedRecords, std::uint64_t& skippedBytes,
+                                     std::uint64_t& valuesCut) {
+    return TokenizeInPlaceAsTokenizeOn<&TokenizeInPlace>(buffer, length, records, skippedRecords,
+                                                         skippedBytes, valuesCut);
 }
 
 // Bytes that look like the end of a line and of its fields, for the room past the valid data

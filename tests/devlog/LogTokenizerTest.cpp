@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,19 +78,21 @@ const std::string Trailer = "OK\r\nOK\r\nOK\r\n";
 
 TEST_P(ValidTextLineTest, Decodes) {
     const TextCase& c = GetParam();
-    for (const std::string& trailer : {std::string(), Trailer}) {
-        SCOPED_TRACE(trailer.empty() ? "alone" : "followed by more data");
-        const auto out = TokenizeOnce(c.line + trailer);
-        ASSERT_EQ(out.result, 1);
-        EXPECT_EQ(out.records[0].kind, c.kind);
-        EXPECT_EQ(out.records[0].timeMs, c.timeMs);
-        EXPECT_EQ(ValuesOf(out.records[0]), c.values);
-        if (c.channel >= 0) {
-            EXPECT_EQ(out.records[0].channel, c.channel);
+    for (const TokenizeFunction tokenize : EveryTokenize) {
+        for (const std::string& trailer : {std::string(), Trailer}) {
+            SCOPED_TRACE(trailer.empty() ? "alone" : "followed by more data");
+            const auto out = TokenizeOnce(c.line + trailer, tokenize);
+            ASSERT_EQ(out.result, 1);
+            EXPECT_EQ(out.records[0].kind, c.kind);
+            EXPECT_EQ(out.records[0].timeMs, c.timeMs);
+            EXPECT_EQ(ValuesOf(out.records[0]), c.values);
+            if (c.channel >= 0) {
+                EXPECT_EQ(out.records[0].channel, c.channel);
+            }
+            EXPECT_EQ(out.skippedRecords, 0u);
+            EXPECT_EQ(out.skippedBytes, trailer.size());
+            EXPECT_EQ(out.carried, "");
         }
-        EXPECT_EQ(out.skippedRecords, 0u);
-        EXPECT_EQ(out.skippedBytes, trailer.size());
-        EXPECT_EQ(out.carried, "");
     }
 }
 
@@ -147,6 +150,22 @@ INSTANTIATE_TEST_SUITE_P(
                  RecordKind::Sens,
                  12345678,
                  {-1, 0, -1}},
+        // Up to seven digits a value is read with the others at once; from eight on alone.
+        TextCase{"SevenDigits",
+                 "ags,,12345678,1234567,-1234567,+0032768,-32769,9999999,-0000000\r\n",
+                 RecordKind::Ags,
+                 12345678,
+                 {-10617, 10617, -32768, 32767, -27009, 0}},
+        TextCase{"EightDigits",
+                 "sens,,12345678,12345678,-1,+1\r\n",
+                 RecordKind::Sens,
+                 12345678,
+                 {24910, -1, 1}},
+        TextCase{"DigitsAfterOtherBytes",
+                 "agmcts,,12345678,12a34,5 6,-7-8,9+1,+2x,3,4,5, 6\r\n",
+                 RecordKind::Agmcts,
+                 12345678,
+                 {12, 5, -7, 9, 2, 3, 4, 5, 6}},
         TextCase{"TimeOfAnyCharacters", "temp,,-0000001,1\r\n", RecordKind::Temp, 0xFFFFFFFF, {1}},
         // Nine characters make a clock time of the number read from them: 1:23:45.678.
         TextCase{"ClockTimeOfEightDigits",
@@ -184,13 +203,15 @@ class InvalidTextLineTest : public ::testing::TestWithParam<InvalidCase> {};
 // the rest of the line is noise up to the reply tokens that close the fixture.
 TEST_P(InvalidTextLineTest, IsSkippedFromItsSecondByte) {
     const std::string& line = GetParam().line;
-    for (const std::string& trailer : {std::string("OK\r\n"), Trailer}) {
-        SCOPED_TRACE(trailer.size());
-        const auto out = TokenizeOnce(line + trailer);
-        EXPECT_EQ(out.result, 0);
-        EXPECT_EQ(out.skippedRecords, 1u);
-        EXPECT_EQ(out.skippedBytes, line.size() + trailer.size());
-        EXPECT_EQ(out.carried, "");
+    for (const TokenizeFunction tokenize : EveryTokenize) {
+        for (const std::string& trailer : {std::string("OK\r\n"), Trailer}) {
+            SCOPED_TRACE(trailer.size());
+            const auto out = TokenizeOnce(line + trailer, tokenize);
+            EXPECT_EQ(out.result, 0);
+            EXPECT_EQ(out.skippedRecords, 1u);
+            EXPECT_EQ(out.skippedBytes, line.size() + trailer.size());
+            EXPECT_EQ(out.carried, "");
+        }
     }
 }
 
@@ -366,7 +387,7 @@ TEST(LogTokenizerTest, TextLineOf128BytesOrMoreIsInvalid) {
     // Nine values of every width, the fields well past 64 bytes.
     const std::string wide =
         "agmcts,,123456789,,,-32768,,,+32767,,, -1,,,40000,,,-99999,,,7 ,,,0,,,-0,,,12345\r\n";
-    for (const TokenizeFunction tokenize : {&TokenizeCounting, &TokenizeInPlaceAsTokenize}) {
+    for (const TokenizeFunction tokenize : EveryTokenize) {
         const auto fits = TokenizeOnce(longest, tokenize);
         EXPECT_EQ(fits.result, 1);
         EXPECT_EQ(fits.records[0].values[2], -1);  // 333... clamps to the 32-bit limit
@@ -387,6 +408,38 @@ TEST(LogTokenizerTest, TextLineOf128BytesOrMoreIsInvalid) {
             EXPECT_EQ(out.skippedRecords, 1u);
             EXPECT_EQ(out.skippedBytes, tooLong.size() - 2);
             EXPECT_EQ(out.carried, tooLong.substr(tooLong.size() - 2));
+        }
+    }
+}
+
+// Lines whose fields fill part of a 64-byte block, all of it or run past it, their values
+// widened by leading zeros to 7 digits and beyond: every width reads the same values.
+TEST(LogTokenizerTest, ReadsTheSameValuesAtEveryWidthAroundOneBlock) {
+    const std::vector<std::int16_t> values = {-1, 22, -333, 4444, -5555, 6};
+    for (std::size_t width = 32; width <= 80; ++width) {
+        std::vector<std::size_t> zeros(values.size(), 0);
+        const auto fields = [&] {
+            std::string text = "12345678";
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                text += values[i] < 0 ? ",-" : ",";
+                text += std::string(zeros[i], '0') + std::to_string(std::abs(values[i]));
+            }
+            return text;
+        };
+        for (std::size_t i = 0; fields().size() < width; i = (i + 1) % values.size()) {
+            ++zeros[i];
+        }
+        const std::string line = "ags,," + fields() + "\r\n";
+        ASSERT_EQ(fields().size(), width);
+        for (const TokenizeFunction tokenize : EveryTokenize) {
+            for (const std::string& trailer : {std::string(), Trailer}) {
+                SCOPED_TRACE(line + trailer);
+                const auto out = TokenizeOnce(line + trailer, tokenize);
+                ASSERT_EQ(out.result, 1);
+                EXPECT_EQ(out.records[0].timeMs, 12345678u);
+                EXPECT_EQ(ValuesOf(out.records[0]), values);
+                EXPECT_EQ(out.valuesCut, 0u);
+            }
         }
     }
 }
@@ -473,8 +526,9 @@ TEST(LogTokenizerTest, CountsTheTextFieldsCutToFit) {
         {"sens,,12345678,40000,2\r\n", 0, 0},               // invalid: nothing returned
         {"agmcts,,123456789,,,-32768,,,+32767,,, -1,,,40000,,,-99999,,,7 ,,,0,,,-0,,,1\r\n", 1, 2},
         {"senb,,12345678,70000,1,2\r\n", 1, 1},
+        {"ags,,12345678,1234567,-1234567,+0032768,-32769,32767,-0032768\r\n", 1, 4},
     };
-    for (const TokenizeFunction tokenize : {&TokenizeCounting, &TokenizeInPlaceAsTokenize}) {
+    for (const TokenizeFunction tokenize : EveryTokenize) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.line);
             const auto out = TokenizeOnce(c.line, tokenize);

@@ -174,17 +174,23 @@ TEST(TokenizerEquivalenceTest, SingleCallsMatchAtEveryLengthAroundChunkEdges) {
     for (const auto& log : logs) {
         for (std::size_t offset = 0; offset + 1100 < log.size(); offset += 97) {
             const auto from = std::span<const std::uint8_t>(log).subspan(offset);
-            for (std::size_t length = 0; length <= 160; ++length) {
+            const auto sameCalls = [&](std::size_t length) {
                 ASSERT_TRUE(SameCall(from.first(length))) << offset << "+" << length;
                 ASSERT_TRUE(
                     SameCall(from.first(length), &TokenizeInPlaceAsTokenize, TokenizePadding))
                     << "in place " << offset << "+" << length;
+                ASSERT_TRUE(SameCall(from.first(length), &TokenizeCountingOn<&TokenizePortable>))
+                    << "portable " << offset << "+" << length;
+                ASSERT_TRUE(SameCall(from.first(length),
+                                     &TokenizeInPlaceAsTokenizeOn<&TokenizeInPlacePortable>,
+                                     TokenizePadding))
+                    << "portable in place " << offset << "+" << length;
+            };
+            for (std::size_t length = 0; length <= 160; ++length) {
+                sameCalls(length);
             }
             for (std::size_t length = 1000; length <= 1040; ++length) {
-                ASSERT_TRUE(SameCall(from.first(length))) << offset << "+" << length;
-                ASSERT_TRUE(
-                    SameCall(from.first(length), &TokenizeInPlaceAsTokenize, TokenizePadding))
-                    << "in place " << offset << "+" << length;
+                sameCalls(length);
             }
         }
     }
@@ -209,6 +215,11 @@ TEST(TokenizerEquivalenceTest, ChunkedReadingMatchesCallByCall) {
             EXPECT_TRUE(SameSteps(log.bytes, capacity)) << log.name << " at " << capacity;
             EXPECT_TRUE(SameSteps(log.bytes, capacity, &TokenizeInPlaceAsTokenize, TokenizePadding))
                 << log.name << " in place at " << capacity;
+            // The path every processor has, where this one reads text lines another way.
+            EXPECT_TRUE(SameSteps(log.bytes, capacity,
+                                  &TokenizeInPlaceAsTokenizeOn<&TokenizeInPlacePortable>,
+                                  TokenizePadding))
+                << log.name << " portable, in place at " << capacity;
         }
         // The jobs' buffer size never stalls: a full buffer always gives up at least one byte.
         EXPECT_FALSE(TokenizeStream(log.bytes, ReadBufferSize).stalled) << log.name;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,3 +39,9 @@ inline CallOutcome TokenizeOnce(std::string_view data,
     outcome.carried.assign(reinterpret_cast<const char*>(buffer.data()), length);
     return outcome;
 }
+
+// Both forms of the call, each on the path this processor takes and on the one every processor
+// has: the text lines' cases hold for all four.
+inline constexpr std::array<TokenizeFunction, 4> EveryTokenize = {
+    &TokenizeCounting, &TokenizeInPlaceAsTokenize, &TokenizeCountingOn<&TokenizePortable>,
+    &TokenizeInPlaceAsTokenizeOn<&TokenizeInPlacePortable>};
