@@ -7,7 +7,6 @@
 
 #include "devlog/FindPrefix.h"
 #include "devlog/PrefixTable.h"
-
 #include "devlog/TokenizerPaths.h"
 
 #if defined(__SSE2__)
@@ -255,23 +254,6 @@ inline bool ParseLeadingFields(const std::uint8_t* fields, Mask separators, Mask
     return true;
 }
 
-// The values from slot `count` on, one field each from `starts`; false when fewer than Values
-// fields are left.
-template <int Values, typename Mask>
-inline bool ParseValueFields(const std::uint8_t* fields, Mask separators, Mask starts,
-                             const FieldMasks<Mask>& masks, SampleRecord& record, int& cut,
-                             int count) {
-    for (; count < Values && starts != 0; ++count) {
-        const int begin = CountTrailingZeros(starts);
-        starts &= starts - 1;
-        const std::int32_t value = FieldValue(fields, begin, separators, masks);
-        cut += ValueCut(value) ? 1 : 0;
-        record.values[count] = static_cast<std::int16_t>(value);
-    }
-    record.valueCount = count;
-    return count == Values;
-}
-
 // Where the fields of `size` bytes start: a byte that is no separator and follows one (or is the
 // first). Everything from the end of the fields on separates too.
 template <typename Mask>
@@ -294,8 +276,19 @@ inline bool ParseShortFields(const std::uint8_t* fields, int size, const FieldMa
                              SampleRecord& record, int& cut) {
     const Mask separators = FieldSeparators(masks, size);
     Mask starts = FieldStarts(separators);
-    return ParseLeadingFields<HasChannel>(fields, separators, starts, masks, record, cut) &&
-           ParseValueFields<Values>(fields, separators, starts, masks, record, cut, 0);
+    if (!ParseLeadingFields<HasChannel>(fields, separators, starts, masks, record, cut)) {
+        return false;
+    }
+    int count = 0;
+    for (; count < Values && starts != 0; ++count) {
+        const int begin = CountTrailingZeros(starts);
+        starts &= starts - 1;
+        const std::int32_t value = FieldValue(fields, begin, separators, masks);
+        cut += ValueCut(value) ? 1 : 0;
+        record.values[count] = static_cast<std::int16_t>(value);
+    }
+    record.valueCount = count;
+    return count == Values;
 }
 
 // The same for any fields, a byte at a time.
@@ -496,37 +489,6 @@ inline FieldMasks<WideFieldMask> Widen(const FieldMasks<std::uint64_t>& low,
 }
 #endif
 
-// Whether the fields that end at lineEnd, the first 0x0A or NUL from the line's start, make the
-// usual line; when not, `unusual` is what the reader of usual lines returns for it.
-inline bool UsualLineEnd(const CallState& call, std::int32_t at, std::int32_t lineEnd,
-                         std::optional<Step>& unusual) {
-    if (lineEnd >= call.end) {
-        // No 0x0A nor NUL in the valid data: the line goes on in the next call, unless the
-        // valid data already hold as much as the longest line.
-        unusual =
-            call.end - at < LongestTextLine ? std::optional<Step>{Step{at, true}} : std::nullopt;
-        return false;
-    }
-    if (call.buffer[lineEnd] != LineEnd || lineEnd - at >= LongestTextLine ||
-        lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
-        unusual = std::nullopt;
-        return false;
-    }
-    return true;
-}
-
-// A usual line's record kept, or the line skipped as invalid.
-inline Step LineOutcome(CallState& call, std::int32_t at, std::int32_t lineEnd, bool valid,
-                        int cut) {
-    if (valid) {
-        call.valuesCut += static_cast<std::uint64_t>(cut);
-        ++call.count;
-        return Step{lineEnd + 1, false};
-    }
-    SkipInvalidRecord(call, at);
-    return Step{at + 1, false};
-}
-
 // The usual text line: its fields end in a 0x0A within FieldMaskBits bytes, the line fits the
 // working copy, and more data follows. nullopt for any other line.
 template <bool HasChannel, int Values>
@@ -564,8 +526,14 @@ inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, Recor
         }
     }
     const std::int32_t lineEnd = fieldsBegin + size;
-    if (std::optional<Step> unusual; !UsualLineEnd(call, at, lineEnd, unusual)) {
-        return unusual;
+    if (lineEnd >= call.end) {
+        // No 0x0A nor NUL in the valid data: the line goes on in the next call, unless the
+        // valid data already hold as much as the longest line.
+        return call.end - at < LongestTextLine ? std::optional<Step>{Step{at, true}} : std::nullopt;
+    }
+    if (call.buffer[lineEnd] != LineEnd || lineEnd - at >= LongestTextLine ||
+        lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
+        return std::nullopt;
     }
     SampleRecord& record = call.records[call.count];
     record.kind = kind;
@@ -579,16 +547,33 @@ inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, Recor
         valid = ParseShortFields<HasChannel, Values>(fields, size, Widen(low, high), record, cut);
 #endif
     }
-    return LineOutcome(call, at, lineEnd, valid, cut);
+    if (valid) {
+        call.valuesCut += static_cast<std::uint64_t>(cut);
+        ++call.count;
+        return Step{lineEnd + 1, false};
+    }
+    SkipInvalidRecord(call, at);
+    return Step{at + 1, false};
 #else
     return std::nullopt;
 #endif
 }
 
+// A session sends item after item of one kind: while the next item begins with the prefix bytes
+// of the one just read, the general search would find the same kind there, so the item is read
+// right away. The prefixes are at most 8 bytes long and the checks load 8 bytes.
+inline bool SameRun(const CallState& call, std::int32_t next, std::uint64_t prefix,
+                    std::uint64_t prefixMask) {
+    return next + 8 <= call.end &&
+           ((find_prefix_detail::LoadLittleEndian64(call.buffer + next) ^ prefix) & prefixMask) ==
+               0;
+}
+
 #if defined(TAVIK_WIDE_LINES)
 // A line whose fields fit one 64-byte block, read with the 64-byte vector unit: its masks from one
 // load, and up to eight values of the usual form (an optional sign and 1 to 7 digits) converted
-// together. Any other line goes to the readers above, so both give the same records.
+// together. Any other line goes to the readers every processor has, so both give the same
+// records.
 #define TAVIK_WIDE_TARGET \
     __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 
@@ -627,13 +612,14 @@ TAVIK_WIDE_TARGET inline bool UsualValues(__m512i block, std::uint64_t chosen,
     const __m512i spread = _mm512_set_epi64(
         0x0707070707070707, 0x0606060606060606, 0x0505050505050505, 0x0404040404040404,
         0x0303030303030303, 0x0202020202020202, 0x0101010101010101, 0x0000000000000000);
-    // (The zero-masking forms with every lane kept, which g++ 12 does not warn about.)
+    // The zero-masking forms with every lane kept: the plain ones make g++ 12 warn of an
+    // operand left undefined.
     constexpr auto AllLanes = ~__mmask64{0};
     const __m512i last = _mm512_maskz_permutexvar_epi8(
         AllLanes, spread, _mm512_maskz_compress_epi8(lasts, positions));
     const __m512i first = _mm512_maskz_permutexvar_epi8(
         AllLanes, spread, _mm512_maskz_compress_epi8(firsts, positions));
-    // Byte j of a lane reads the byte 7 - j before the number's last digit.
+    // Byte j of a lane reads the byte 7 - j before the number's last digit, or 0 before its first.
     const __m512i from = _mm512_add_epi8(last, _mm512_set1_epi64(0x00FFFEFDFCFBFAF9));
     const __m512i digits = _mm512_maskz_permutexvar_epi8(
         _mm512_cmpge_epi8_mask(from, first), from, _mm512_sub_epi8(block, _mm512_set1_epi8('0')));
@@ -654,83 +640,94 @@ TAVIK_WIDE_TARGET inline bool UsualValues(__m512i block, std::uint64_t chosen,
     return true;
 }
 
+// ParseShortFields for fields within one 64-byte block, their bytes in `block`.
 template <bool HasChannel, int Values>
 TAVIK_WIDE_TARGET inline bool ParseBlockFields(const std::uint8_t* fields, int size, __m512i block,
                                                const FieldMasks<std::uint64_t>& masks,
                                                SampleRecord& record, int& cut) {
-    const std::uint64_t separators = FieldSeparators(masks, size);
-    std::uint64_t starts = FieldStarts(separators);
-    if (!ParseLeadingFields<HasChannel>(fields, separators, starts, masks, record, cut)) {
-        return false;
-    }
     if constexpr (Values >= 3) {
         constexpr int Lanes = Values < 8 ? Values : 8;
-        if (std::popcount(starts) >= Values) {
+        static_assert(Values <= Lanes + 1);
+        const std::uint64_t separators = FieldSeparators(masks, size);
+        std::uint64_t starts = FieldStarts(separators);
+        int lineCut = 0;
+        if (ParseLeadingFields<HasChannel>(fields, separators, starts, masks, record, lineCut) &&
+            std::popcount(starts) >= Values) {
             const std::uint64_t chosen = _pdep_u64((std::uint64_t{1} << Lanes) - 1, starts);
-            if (UsualValues<Lanes>(block, chosen, masks, record, cut)) {
-                return ParseValueFields<Values>(fields, separators, starts & ~chosen, masks, record,
-                                                cut, Lanes);
+            if (UsualValues<Lanes>(block, chosen, masks, record, lineCut)) {
+                if constexpr (Values > Lanes) {
+                    const std::int32_t value =
+                        FieldValue(fields, CountTrailingZeros(starts & ~chosen), separators, masks);
+                    lineCut += ValueCut(value) ? 1 : 0;
+                    record.values[Lanes] = static_cast<std::int16_t>(value);
+                }
+                record.valueCount = Values;
+                cut += lineCut;
+                return true;
             }
         }
     }
-    return ParseValueFields<Values>(fields, separators, starts, masks, record, cut, 0);
+    // Any other line from its start again, as every processor reads it.
+    return ParseShortFields<HasChannel, Values>(fields, size, masks, record, cut);
 }
 
-// ShortTextLine for a line whose fields end within 64 bytes that can be loaded at once.
+// Where a run of text lines read with the 64-byte vector unit ended: at the end of the run
+// (`done`), or at a line that the readers every processor has must take.
+struct BlockRun {
+    Step step;
+    bool done;
+};
+
+// The text lines of one kind from `at` on, as long as their fields end in a 0x0A within 64
+// bytes that can be loaded at once and before the end of the valid data.
 template <bool HasChannel, int Values>
-TAVIK_WIDE_TARGET inline std::optional<Step> BlockTextLine(CallState& call, std::int32_t at,
-                                                           RecordKind kind) {
-    const std::int32_t fieldsBegin = at + PrefixLength[KindIndex(kind)];
-    if (fieldsBegin + 64 > call.readableEnd) {
-        return ShortTextLine<HasChannel, Values>(call, at, kind);
+TAVIK_WIDE_TARGET BlockRun BlockTextLines(CallState& call, std::int32_t at, RecordKind kind,
+                                          std::uint64_t prefixMask) {
+    const std::int32_t prefixLength = PrefixLength[KindIndex(kind)];
+    for (;;) {
+        const std::int32_t fieldsBegin = at + prefixLength;
+        if (fieldsBegin + 64 > call.readableEnd) {
+            return {{at, false}, false};
+        }
+        const __m512i block = _mm512_loadu_si512(call.buffer + fieldsBegin);
+        const std::uint64_t stops = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(LineEnd)) |
+                                    _mm512_testn_epi8_mask(block, block);
+        const int size = std::countr_zero(stops);
+        const std::int32_t lineEnd = fieldsBegin + size;
+        // As in ShortTextLine: WideFieldBytes must be loadable from every field.
+        if (stops == 0 || lineEnd >= call.end || call.buffer[lineEnd] != LineEnd ||
+            lineEnd - at >= LongestTextLine || lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
+            return {{at, false}, false};
+        }
+        SampleRecord& record = call.records[call.count];
+        record.kind = kind;
+        int cut = 0;
+        if (!ParseBlockFields<HasChannel, Values>(call.buffer + fieldsBegin, size, block,
+                                                  BlockMasks(block), record, cut)) {
+            SkipInvalidRecord(call, at);
+            return {{at + 1, false}, true};
+        }
+        call.valuesCut += static_cast<std::uint64_t>(cut);
+        ++call.count;
+        // A line read in full leaves 8 valid bytes from its start.
+        if (call.count == MaxRecordsPerCall ||
+            !SameRun(call, lineEnd + 1, LoadLittleEndian64(call.buffer + at), prefixMask)) {
+            return {{lineEnd + 1, false}, true};
+        }
+        at = lineEnd + 1;
     }
-    const __m512i block = _mm512_loadu_si512(call.buffer + fieldsBegin);
-    const std::uint64_t stops = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(LineEnd)) |
-                                _mm512_testn_epi8_mask(block, block);
-    if (stops == 0) {
-        return ShortTextLine<HasChannel, Values>(call, at, kind);
-    }
-    const int size = std::countr_zero(stops);
-    const std::int32_t lineEnd = fieldsBegin + size;
-    if (std::optional<Step> unusual; !UsualLineEnd(call, at, lineEnd, unusual)) {
-        return unusual;
-    }
-    SampleRecord& record = call.records[call.count];
-    record.kind = kind;
-    int cut = 0;
-    const bool valid = ParseBlockFields<HasChannel, Values>(call.buffer + fieldsBegin, size, block,
-                                                            BlockMasks(block), record, cut);
-    return LineOutcome(call, at, lineEnd, valid, cut);
 }
 #endif
 
-// A session sends item after item of one kind: while the next item begins with the prefix bytes
-// of the one just read, the general search would find the same kind there, so the item is read
-// right away. The prefixes are at most 8 bytes long and the checks load 8 bytes.
-inline bool SameRun(const CallState& call, std::int32_t next, std::uint64_t prefix,
-                    std::uint64_t prefixMask) {
-    return next + 8 <= call.end &&
-           ((find_prefix_detail::LoadLittleEndian64(call.buffer + next) ^ prefix) & prefixMask) ==
-               0;
-}
-
 // Text lines, one handler per shape of line rather than per kind to keep the code small.
-template <bool HasChannel, int Values, bool Wide>
-[[gnu::always_inline]] inline Step TextLinesOf(CallState& call, std::int32_t at, RecordKind kind) {
+template <bool HasChannel, int Values>
+Step TextLines(CallState& call, std::int32_t at, RecordKind kind) {
     // A twin's prefix is the binary prefix and its two commas, as the line itself begins.
     const int prefixLength = PrefixLength[KindIndex(kind)];
     const std::uint64_t prefixMask = ~std::uint64_t{0} >> (64 - 8 * prefixLength);
     for (;;) {
         const int count = call.count;
-        std::optional<Step> step;
-#if defined(TAVIK_WIDE_LINES)
-        if constexpr (Wide) {
-            step = BlockTextLine<HasChannel, Values>(call, at, kind);
-        } else
-#endif
-        {
-            step = ShortTextLine<HasChannel, Values>(call, at, kind);
-        }
+        const std::optional<Step> step = ShortTextLine<HasChannel, Values>(call, at, kind);
         if (!step) {
             return TextLine(call, at, kind, HasChannel, Values);
         }
@@ -743,39 +740,45 @@ template <bool HasChannel, int Values, bool Wide>
     }
 }
 
-template <bool HasChannel, int Values>
-Step TextLines(CallState& call, std::int32_t at, RecordKind kind) {
-    return TextLinesOf<HasChannel, Values, false>(call, at, kind);
-}
-
 #if defined(TAVIK_WIDE_LINES)
+// The lines that fit a 64-byte block through BlockTextLines; from the first other one on, the
+// rest of the run as above (they are rare and mostly near the end of the valid data).
 template <bool HasChannel, int Values>
-TAVIK_WIDE_TARGET Step WideTextLines(CallState& call, std::int32_t at, RecordKind kind) {
-    return TextLinesOf<HasChannel, Values, true>(call, at, kind);
+Step WideTextLines(CallState& call, std::int32_t at, RecordKind kind) {
+    const int prefixLength = PrefixLength[KindIndex(kind)];
+    const std::uint64_t prefixMask = ~std::uint64_t{0} >> (64 - 8 * prefixLength);
+    const BlockRun run = BlockTextLines<HasChannel, Values>(call, at, kind, prefixMask);
+    return run.done ? run.step : TextLines<HasChannel, Values>(call, run.step.position, kind);
 }
 #endif
 
+// `runs`: whether the items so far came in runs, for which the 64-byte reader pays. Where the
+// kind changes at nearly every item, its longer wait for a line's end would hold up the next
+// item, so those lines are read as above.
 template <RecordKind Kind, bool Wide>
-inline Step TextLines(CallState& call, std::int32_t at) {
+inline Step TextLines(CallState& call, std::int32_t at, bool runs) {
     static_assert(IsTextKind(Kind));
     constexpr bool HasChannel = Kind == RecordKind::Adin || Kind == RecordKind::Rdio;
 #if defined(TAVIK_WIDE_LINES)
     if constexpr (Wide) {
-        return WideTextLines<HasChannel, ValueCountOf(Kind)>(call, at, Kind);
+        if (runs) {
+            return WideTextLines<HasChannel, ValueCountOf(Kind)>(call, at, Kind);
+        }
     }
 #endif
+    static_cast<void>(runs);
     return TextLines<HasChannel, ValueCountOf(Kind)>(call, at, Kind);
 }
 
 template <RecordKind Kind, bool Wide>
-inline Step BinaryRecord(CallState& call, std::int32_t at) {
+inline Step BinaryRecord(CallState& call, std::int32_t at, bool runs) {
     constexpr std::int32_t Prefix = PrefixLength[KindIndex(Kind)];
     constexpr std::int32_t Size = BinaryRecordSizeOf(Kind);
     if (at + Prefix + 2 > call.end) {
         return {at, true};
     }
     if (call.buffer[at + Prefix] == TwinMarker && call.buffer[at + Prefix + 1] == TwinMarker) {
-        return TextLines<TextTwinOf(Kind), Wide>(call, at);
+        return TextLines<TextTwinOf(Kind), Wide>(call, at, runs);
     }
     if (call.end - at < Size) {
         return {at, true};
@@ -790,11 +793,11 @@ inline Step BinaryRecord(CallState& call, std::int32_t at) {
 }
 
 template <RecordKind Kind, bool Wide>
-inline Step BinaryRecords(CallState& call, std::int32_t at) {
+inline Step BinaryRecords(CallState& call, std::int32_t at, bool runs) {
     constexpr find_prefix_detail::PrefixWords Prefix =
         find_prefix_detail::WordsOf(PrefixTable[KindIndex(Kind)]);
     for (;;) {
-        const Step step = BinaryRecord<Kind, Wide>(call, at);
+        const Step step = BinaryRecord<Kind, Wide>(call, at, runs);
         if (step.stop || call.count == MaxRecordsPerCall ||
             !SameRun(call, step.position, Prefix.head, Prefix.headMask)) {
             return step;
@@ -804,7 +807,7 @@ inline Step BinaryRecords(CallState& call, std::int32_t at) {
 }
 
 template <bool Wide>
-inline Step Item(RecordKind kind, CallState& call, std::int32_t at) {
+inline Step Item(RecordKind kind, CallState& call, std::int32_t at, bool runs) {
     switch (kind) {
         case RecordKind::Ok:
             return ReplyToken<RecordKind::Ok>(call, at);
@@ -823,31 +826,31 @@ inline Step Item(RecordKind kind, CallState& call, std::int32_t at) {
         case RecordKind::Ver:
             return ReplyLine<RecordKind::Ver>(call, at);
         case RecordKind::Senb:
-            return BinaryRecords<RecordKind::Senb, Wide>(call, at);
+            return BinaryRecords<RecordKind::Senb, Wide>(call, at, runs);
         case RecordKind::Gyb:
-            return BinaryRecords<RecordKind::Gyb, Wide>(call, at);
+            return BinaryRecords<RecordKind::Gyb, Wide>(call, at, runs);
         case RecordKind::Agb:
-            return BinaryRecords<RecordKind::Agb, Wide>(call, at);
+            return BinaryRecords<RecordKind::Agb, Wide>(call, at, runs);
         case RecordKind::Mctb:
-            return BinaryRecords<RecordKind::Mctb, Wide>(call, at);
+            return BinaryRecords<RecordKind::Mctb, Wide>(call, at, runs);
         case RecordKind::Agmctb:
-            return BinaryRecords<RecordKind::Agmctb, Wide>(call, at);
+            return BinaryRecords<RecordKind::Agmctb, Wide>(call, at, runs);
         case RecordKind::Sens:
-            return TextLines<RecordKind::Sens, Wide>(call, at);
+            return TextLines<RecordKind::Sens, Wide>(call, at, runs);
         case RecordKind::Gys:
-            return TextLines<RecordKind::Gys, Wide>(call, at);
+            return TextLines<RecordKind::Gys, Wide>(call, at, runs);
         case RecordKind::Ags:
-            return TextLines<RecordKind::Ags, Wide>(call, at);
+            return TextLines<RecordKind::Ags, Wide>(call, at, runs);
         case RecordKind::Mcts:
-            return TextLines<RecordKind::Mcts, Wide>(call, at);
+            return TextLines<RecordKind::Mcts, Wide>(call, at, runs);
         case RecordKind::Agmcts:
-            return TextLines<RecordKind::Agmcts, Wide>(call, at);
+            return TextLines<RecordKind::Agmcts, Wide>(call, at, runs);
         case RecordKind::Adin:
-            return TextLines<RecordKind::Adin, Wide>(call, at);
+            return TextLines<RecordKind::Adin, Wide>(call, at, runs);
         case RecordKind::Rdio:
-            return TextLines<RecordKind::Rdio, Wide>(call, at);
+            return TextLines<RecordKind::Rdio, Wide>(call, at, runs);
         case RecordKind::Temp:
-            return TextLines<RecordKind::Temp, Wide>(call, at);
+            return TextLines<RecordKind::Temp, Wide>(call, at, runs);
         case RecordKind::None:
             break;
     }
@@ -893,6 +896,7 @@ std::int32_t TokenizeCallOf(const std::uint8_t* buffer, std::int32_t end, std::i
     const std::int32_t wholeEnd = end - (find_prefix_detail::LongestPrefix - 1);
     std::int32_t scan = 0;
     std::int32_t stop = 0;
+    int items = 0;
     for (;;) {
         std::int32_t at = scan;
         RecordKind kind =
@@ -906,7 +910,9 @@ std::int32_t TokenizeCallOf(const std::uint8_t* buffer, std::int32_t end, std::i
                 break;
             }
         }
-        const Step step = Item<Wide>(kind, call, at);
+        // Runs while the records so far are at least twice the items.
+        const Step step = Item<Wide>(kind, call, at, Wide && call.count >= 2 * items);
+        ++items;
         if (step.stop) {
             stop = step.position;
             break;

@@ -145,6 +145,21 @@ std::vector<std::uint8_t> PrefixSoup(std::uint64_t seed, std::size_t size, bool 
     return ::testing::AssertionSuccess();
 }
 
+// SameCall for both forms of the call, each on the processor's path and the portable one.
+::testing::AssertionResult SameCallOnEveryPath(std::span<const std::uint8_t> data) {
+    for (const TokenizeFunction tokenize : EveryTokenize) {
+        const bool inPlace = tokenize == &TokenizeInPlaceAsTokenize ||
+                             tokenize == &TokenizeInPlaceAsTokenizeOn<&TokenizeInPlacePortable>;
+        if (auto same = SameCall(data, tokenize, inPlace ? TokenizePadding : 0); !same) {
+            return same << (inPlace ? " in place" : "") << " on path "
+                        << (tokenize == EveryTokenize[0] || tokenize == EveryTokenize[1]
+                                ? "chosen"
+                                : "portable");
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(TokenizerEquivalenceTest, FindPrefixMatchesEveryWindow) {
     const std::vector<std::uint8_t> soup = PrefixSoup(1, 4096);
     for (std::size_t base = 0; base + 200 < soup.size(); base += 173) {
@@ -174,24 +189,37 @@ TEST(TokenizerEquivalenceTest, SingleCallsMatchAtEveryLengthAroundChunkEdges) {
     for (const auto& log : logs) {
         for (std::size_t offset = 0; offset + 1100 < log.size(); offset += 97) {
             const auto from = std::span<const std::uint8_t>(log).subspan(offset);
-            const auto sameCalls = [&](std::size_t length) {
-                ASSERT_TRUE(SameCall(from.first(length))) << offset << "+" << length;
-                ASSERT_TRUE(
-                    SameCall(from.first(length), &TokenizeInPlaceAsTokenize, TokenizePadding))
-                    << "in place " << offset << "+" << length;
-                ASSERT_TRUE(SameCall(from.first(length), &TokenizeCountingOn<&TokenizePortable>))
-                    << "portable " << offset << "+" << length;
-                ASSERT_TRUE(SameCall(from.first(length),
-                                     &TokenizeInPlaceAsTokenizeOn<&TokenizeInPlacePortable>,
-                                     TokenizePadding))
-                    << "portable in place " << offset << "+" << length;
-            };
-            for (std::size_t length = 0; length <= 160; ++length) {
-                sameCalls(length);
+            for (std::size_t length = 0; length <= 1040;
+                 length = length == 160 ? 1000 : length + 1) {
+                ASSERT_TRUE(SameCallOnEveryPath(from.first(length))) << offset << "+" << length;
             }
-            for (std::size_t length = 1000; length <= 1040; ++length) {
-                sameCalls(length);
+        }
+    }
+}
+
+// A run of lines of many values whose fields end a little before or after 64 bytes, cut at
+// every length: no reader of whole lines may read past the room it was given.
+TEST(TokenizerEquivalenceTest, LongTextLinesMatchAtEveryLength) {
+    std::string text;
+    for (int line = 0; text.size() < 2000; ++line) {
+        text += line % 2 == 0 ? "agmcts,,12345678" : "agmcts,,123456789";
+        // Eight values of 3 to 5 digits, most with a sign, and a last one of one digit, whose
+        // number is read eight bytes at a time: fields of 52 to 55 and of 62 and 63 bytes.
+        for (int value = 0; value < 8; ++value) {
+            int power = 100;
+            for (int digits = 3; digits < 3 + (line + value * value) % 3; ++digits) {
+                power *= 10;
             }
+            text += (line + value) % 3 == 0 ? "," : ",-";
+            text += std::to_string(power + (line * 37 + value * 11) % (9 * power));
+        }
+        text += "," + std::to_string(line % 10) + (line % 3 == 0 ? "\n" : "\r\n");
+    }
+    const std::vector<std::uint8_t> log(text.begin(), text.end());
+    for (std::size_t offset = 0; offset + 300 < log.size(); offset += 131) {
+        const auto from = std::span<const std::uint8_t>(log).subspan(offset);
+        for (std::size_t length = 0; length <= 300; ++length) {
+            ASSERT_TRUE(SameCallOnEveryPath(from.first(length))) << offset << "+" << length;
         }
     }
 }
