@@ -569,6 +569,12 @@ inline bool SameRun(const CallState& call, std::int32_t next, std::uint64_t pref
                0;
 }
 
+// The mask of SameRun's check for the text lines of `kind`. A twin's prefix is the binary prefix
+// and its two commas, as the line itself begins.
+inline std::uint64_t RunPrefixMask(RecordKind kind) {
+    return ~std::uint64_t{0} >> (64 - 8 * PrefixLength[KindIndex(kind)]);
+}
+
 #if defined(TAVIK_WIDE_LINES)
 // A line whose fields fit one 64-byte block, read with the 64-byte vector unit: its masks from one
 // load, and up to eight values of the usual form (an optional sign and 1 to 7 digits) converted
@@ -671,10 +677,10 @@ TAVIK_WIDE_TARGET inline bool ParseBlockFields(const std::uint8_t* fields, int s
     return ParseShortFields<HasChannel, Values>(fields, size, masks, record, cut);
 }
 
-// Where a run of text lines read with the 64-byte vector unit ended: at the end of the run
-// (`done`), or at a line that the readers every processor has must take.
+// Where a run of text lines read with the 64-byte vector unit ended: after the run (`done`), or
+// at a line that the readers every processor has must take.
 struct BlockRun {
-    Step step;
+    std::int32_t position;
     bool done;
 };
 
@@ -687,7 +693,7 @@ TAVIK_WIDE_TARGET BlockRun BlockTextLines(CallState& call, std::int32_t at, Reco
     for (;;) {
         const std::int32_t fieldsBegin = at + prefixLength;
         if (fieldsBegin + 64 > call.readableEnd) {
-            return {{at, false}, false};
+            return {at, false};
         }
         const __m512i block = _mm512_loadu_si512(call.buffer + fieldsBegin);
         const std::uint64_t stops = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(LineEnd)) |
@@ -697,7 +703,7 @@ TAVIK_WIDE_TARGET BlockRun BlockTextLines(CallState& call, std::int32_t at, Reco
         // As in ShortTextLine: WideFieldBytes must be loadable from every field.
         if (stops == 0 || lineEnd >= call.end || call.buffer[lineEnd] != LineEnd ||
             lineEnd - at >= LongestTextLine || lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
-            return {{at, false}, false};
+            return {at, false};
         }
         SampleRecord& record = call.records[call.count];
         record.kind = kind;
@@ -705,14 +711,14 @@ TAVIK_WIDE_TARGET BlockRun BlockTextLines(CallState& call, std::int32_t at, Reco
         if (!ParseBlockFields<HasChannel, Values>(call.buffer + fieldsBegin, size, block,
                                                   BlockMasks(block), record, cut)) {
             SkipInvalidRecord(call, at);
-            return {{at + 1, false}, true};
+            return {at + 1, true};
         }
         call.valuesCut += static_cast<std::uint64_t>(cut);
         ++call.count;
         // A line read in full leaves 8 valid bytes from its start.
         if (call.count == MaxRecordsPerCall ||
             !SameRun(call, lineEnd + 1, LoadLittleEndian64(call.buffer + at), prefixMask)) {
-            return {{lineEnd + 1, false}, true};
+            return {lineEnd + 1, true};
         }
         at = lineEnd + 1;
     }
@@ -722,9 +728,7 @@ TAVIK_WIDE_TARGET BlockRun BlockTextLines(CallState& call, std::int32_t at, Reco
 // Text lines, one handler per shape of line rather than per kind to keep the code small.
 template <bool HasChannel, int Values>
 Step TextLines(CallState& call, std::int32_t at, RecordKind kind) {
-    // A twin's prefix is the binary prefix and its two commas, as the line itself begins.
-    const int prefixLength = PrefixLength[KindIndex(kind)];
-    const std::uint64_t prefixMask = ~std::uint64_t{0} >> (64 - 8 * prefixLength);
+    const std::uint64_t prefixMask = RunPrefixMask(kind);
     for (;;) {
         const int count = call.count;
         const std::optional<Step> step = ShortTextLine<HasChannel, Values>(call, at, kind);
@@ -745,10 +749,9 @@ Step TextLines(CallState& call, std::int32_t at, RecordKind kind) {
 // rest of the run as above (they are rare and mostly near the end of the valid data).
 template <bool HasChannel, int Values>
 Step WideTextLines(CallState& call, std::int32_t at, RecordKind kind) {
-    const int prefixLength = PrefixLength[KindIndex(kind)];
-    const std::uint64_t prefixMask = ~std::uint64_t{0} >> (64 - 8 * prefixLength);
-    const BlockRun run = BlockTextLines<HasChannel, Values>(call, at, kind, prefixMask);
-    return run.done ? run.step : TextLines<HasChannel, Values>(call, run.step.position, kind);
+    const BlockRun run = BlockTextLines<HasChannel, Values>(call, at, kind, RunPrefixMask(kind));
+    return run.done ? Step{run.position, false}
+                    : TextLines<HasChannel, Values>(call, run.position, kind);
 }
 #endif
 

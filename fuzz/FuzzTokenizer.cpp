@@ -1,9 +1,8 @@
 // Feeds arbitrary bytes to a LogDecoder in pieces whose sizes are taken from the input, and
 // checks what every step and the whole stream must satisfy, each step also against Tokenize,
 // TokenizeInPlace (on the processor's path and on the portable one) and the reference tokenizer
-// on the same window. The same log then goes, as a
-// file, through the job's own reader (TokenizingReader), which reads whole windows: both must
-// give the same result.
+// on the same window. The same log then goes, as a file, through the job's own reader
+// (TokenizingReader), which reads whole windows: both must give the same result.
 //
 // Input: byte 0 gives the number k (1 to 8) of chunk sizes that follow; the next k bytes are
 // the sizes, used in turn for the reads; everything after them is the device log.

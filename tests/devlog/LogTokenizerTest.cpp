@@ -78,10 +78,11 @@ const std::string Trailer = "OK\r\nOK\r\nOK\r\n";
 
 TEST_P(ValidTextLineTest, Decodes) {
     const TextCase& c = GetParam();
-    for (const TokenizeFunction tokenize : EveryTokenize) {
+    for (const TokenizeForm& form : EveryTokenize) {
+        SCOPED_TRACE(form.name);
         for (const std::string& trailer : {std::string(), Trailer}) {
             SCOPED_TRACE(trailer.empty() ? "alone" : "followed by more data");
-            const auto out = TokenizeOnce(c.line + trailer, tokenize);
+            const auto out = TokenizeOnce(c.line + trailer, form.tokenize);
             ASSERT_EQ(out.result, 1);
             EXPECT_EQ(out.records[0].kind, c.kind);
             EXPECT_EQ(out.records[0].timeMs, c.timeMs);
@@ -203,10 +204,11 @@ class InvalidTextLineTest : public ::testing::TestWithParam<InvalidCase> {};
 // the rest of the line is noise up to the reply tokens that close the fixture.
 TEST_P(InvalidTextLineTest, IsSkippedFromItsSecondByte) {
     const std::string& line = GetParam().line;
-    for (const TokenizeFunction tokenize : EveryTokenize) {
+    for (const TokenizeForm& form : EveryTokenize) {
+        SCOPED_TRACE(form.name);
         for (const std::string& trailer : {std::string("OK\r\n"), Trailer}) {
             SCOPED_TRACE(trailer.size());
-            const auto out = TokenizeOnce(line + trailer, tokenize);
+            const auto out = TokenizeOnce(line + trailer, form.tokenize);
             EXPECT_EQ(out.result, 0);
             EXPECT_EQ(out.skippedRecords, 1u);
             EXPECT_EQ(out.skippedBytes, line.size() + trailer.size());
@@ -387,12 +389,13 @@ TEST(LogTokenizerTest, TextLineOf128BytesOrMoreIsInvalid) {
     // Nine values of every width, the fields well past 64 bytes.
     const std::string wide =
         "agmcts,,123456789,,,-32768,,,+32767,,, -1,,,40000,,,-99999,,,7 ,,,0,,,-0,,,12345\r\n";
-    for (const TokenizeFunction tokenize : EveryTokenize) {
-        const auto fits = TokenizeOnce(longest, tokenize);
+    for (const TokenizeForm& form : EveryTokenize) {
+        SCOPED_TRACE(form.name);
+        const auto fits = TokenizeOnce(longest, form.tokenize);
         EXPECT_EQ(fits.result, 1);
         EXPECT_EQ(fits.records[0].values[2], -1);  // 333... clamps to the 32-bit limit
 
-        const auto nine = TokenizeOnce(wide, tokenize);
+        const auto nine = TokenizeOnce(wide, form.tokenize);
         ASSERT_EQ(nine.result, 1);
         EXPECT_EQ(nine.records[0].timeMs, static_cast<std::uint32_t>(ClockExample));
         EXPECT_EQ(
@@ -403,7 +406,7 @@ TEST(LogTokenizerTest, TextLineOf128BytesOrMoreIsInvalid) {
              {head + std::string(128 - head.size() - 2, '3') + "\r\n",
               head + std::string(127 - head.size(), '3'), head + std::string(500, '3')}) {
             SCOPED_TRACE(tooLong.size());
-            const auto out = TokenizeOnce(tooLong, tokenize);
+            const auto out = TokenizeOnce(tooLong, form.tokenize);
             EXPECT_EQ(out.result, 0);
             EXPECT_EQ(out.skippedRecords, 1u);
             EXPECT_EQ(out.skippedBytes, tooLong.size() - 2);
@@ -431,10 +434,11 @@ TEST(LogTokenizerTest, ReadsTheSameValuesAtEveryWidthAroundOneBlock) {
         }
         const std::string line = "ags,," + fields() + "\r\n";
         ASSERT_EQ(fields().size(), width);
-        for (const TokenizeFunction tokenize : EveryTokenize) {
+        for (const TokenizeForm& form : EveryTokenize) {
+            SCOPED_TRACE(form.name);
             for (const std::string& trailer : {std::string(), Trailer}) {
                 SCOPED_TRACE(line + trailer);
-                const auto out = TokenizeOnce(line + trailer, tokenize);
+                const auto out = TokenizeOnce(line + trailer, form.tokenize);
                 ASSERT_EQ(out.result, 1);
                 EXPECT_EQ(out.records[0].timeMs, 12345678u);
                 EXPECT_EQ(ValuesOf(out.records[0]), values);
@@ -528,10 +532,11 @@ TEST(LogTokenizerTest, CountsTheTextFieldsCutToFit) {
         {"senb,,12345678,70000,1,2\r\n", 1, 1},
         {"ags,,12345678,1234567,-1234567,+0032768,-32769,32767,-0032768\r\n", 1, 4},
     };
-    for (const TokenizeFunction tokenize : EveryTokenize) {
+    for (const TokenizeForm& form : EveryTokenize) {
+        SCOPED_TRACE(form.name);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.line);
-            const auto out = TokenizeOnce(c.line, tokenize);
+            const auto out = TokenizeOnce(c.line, form.tokenize);
             EXPECT_EQ(out.result, c.records);
             EXPECT_EQ(out.valuesCut, c.cut);
         }

@@ -147,14 +147,9 @@ std::vector<std::uint8_t> PrefixSoup(std::uint64_t seed, std::size_t size, bool 
 
 // SameCall for both forms of the call, each on the processor's path and the portable one.
 ::testing::AssertionResult SameCallOnEveryPath(std::span<const std::uint8_t> data) {
-    for (const TokenizeFunction tokenize : EveryTokenize) {
-        const bool inPlace = tokenize == &TokenizeInPlaceAsTokenize ||
-                             tokenize == &TokenizeInPlaceAsTokenizeOn<&TokenizeInPlacePortable>;
-        if (auto same = SameCall(data, tokenize, inPlace ? TokenizePadding : 0); !same) {
-            return same << (inPlace ? " in place" : "") << " on path "
-                        << (tokenize == EveryTokenize[0] || tokenize == EveryTokenize[1]
-                                ? "chosen"
-                                : "portable");
+    for (const TokenizeForm& form : EveryTokenize) {
+        if (auto same = SameCall(data, form.tokenize, form.padding); !same) {
+            return same << " (" << form.name << ")";
         }
     }
     return ::testing::AssertionSuccess();
@@ -240,14 +235,10 @@ TEST(TokenizerEquivalenceTest, ChunkedReadingMatchesCallByCall) {
     };
     for (const Log& log : logs) {
         for (const std::int32_t capacity : {ReadBufferSize, 97, 2000}) {
-            EXPECT_TRUE(SameSteps(log.bytes, capacity)) << log.name << " at " << capacity;
-            EXPECT_TRUE(SameSteps(log.bytes, capacity, &TokenizeInPlaceAsTokenize, TokenizePadding))
-                << log.name << " in place at " << capacity;
-            // The path every processor has, where this one reads text lines another way.
-            EXPECT_TRUE(SameSteps(log.bytes, capacity,
-                                  &TokenizeInPlaceAsTokenizeOn<&TokenizeInPlacePortable>,
-                                  TokenizePadding))
-                << log.name << " portable, in place at " << capacity;
+            for (const TokenizeForm& form : EveryTokenize) {
+                EXPECT_TRUE(SameSteps(log.bytes, capacity, form.tokenize, form.padding))
+                    << log.name << " " << form.name << " at " << capacity;
+            }
         }
         // The jobs' buffer size never stalls: a full buffer always gives up at least one byte.
         EXPECT_FALSE(TokenizeStream(log.bytes, ReadBufferSize).stalled) << log.name;

@@ -41,7 +41,17 @@ inline CallOutcome TokenizeOnce(std::string_view data,
 }
 
 // Both forms of the call, each on the path this processor takes and on the one every processor
-// has: the text lines' cases hold for all four.
-inline constexpr std::array<TokenizeFunction, 4> EveryTokenize = {
-    &TokenizeCounting, &TokenizeInPlaceAsTokenize, &TokenizeCountingOn<&TokenizePortable>,
-    &TokenizeInPlaceAsTokenizeOn<&TokenizeInPlacePortable>};
+// has, with the readable room each needs past the data: the text lines' cases hold for all four.
+struct TokenizeForm {
+    TokenizeFunction tokenize;
+    std::int32_t padding;
+    const char* name;
+};
+
+inline constexpr std::array<TokenizeForm, 4> EveryTokenize = {{
+    {&TokenizeCounting, 0, "Tokenize"},
+    {&TokenizeInPlaceAsTokenize, TokenizePadding, "TokenizeInPlace"},
+    {&TokenizeCountingOn<&TokenizePortable>, 0, "TokenizePortable"},
+    {&TokenizeInPlaceAsTokenizeOn<&TokenizeInPlacePortable>, TokenizePadding,
+     "TokenizeInPlacePortable"},
+}};
