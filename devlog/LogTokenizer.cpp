@@ -1,6 +1,8 @@
 #include "devlog/LogTokenizer.h"
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -562,11 +564,14 @@ inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, Recor
 // A session sends item after item of one kind: while the next item begins with the prefix bytes
 // of the one just read, the general search would find the same kind there, so the item is read
 // right away. The prefixes are at most 8 bytes long and the checks load 8 bytes.
+inline bool PrefixBytesAt(const std::uint8_t* buffer, std::int32_t end, std::int32_t next,
+                          std::uint64_t prefix, std::uint64_t prefixMask) {
+    return next + 8 <= end && ((LoadLittleEndian64(buffer + next) ^ prefix) & prefixMask) == 0;
+}
+
 inline bool SameRun(const CallState& call, std::int32_t next, std::uint64_t prefix,
                     std::uint64_t prefixMask) {
-    return next + 8 <= call.end &&
-           ((find_prefix_detail::LoadLittleEndian64(call.buffer + next) ^ prefix) & prefixMask) ==
-               0;
+    return PrefixBytesAt(call.buffer, call.end, next, prefix, prefixMask);
 }
 
 // The mask of SameRun's check for the text lines of `kind`. A twin's prefix is the binary prefix
@@ -723,6 +728,94 @@ TAVIK_WIDE_TARGET BlockRun BlockTextLines(CallState& call, std::int32_t at, Reco
         at = lineEnd + 1;
     }
 }
+
+// A binary record as a permute of its bytes: the time stamp and values byte-swapped into their
+// places in a SampleRecord (a little-endian host's), and its kind and value count as constants.
+// One table row per kind, so records of any binary kind are read by one routine.
+struct BinaryLayout {
+    alignas(32) std::array<std::uint8_t, 32> from{};
+    alignas(32) std::array<std::uint8_t, 32> fixed{};
+    // The record's bytes taken from the log, and those stored: the same fields as DecodeBinary
+    // writes, so a slot's other bytes stay as they were.
+    std::uint32_t taken = 0;
+    std::uint32_t stored = 0;
+    std::int32_t size = 0;
+    std::int32_t prefix = 0;
+    find_prefix_detail::PrefixWords words;
+};
+
+inline constexpr std::array<BinaryLayout, 5> BinaryLayouts = [] {
+    constexpr int TimeAt = offsetof(SampleRecord, timeMs);
+    constexpr int ValuesAt = offsetof(SampleRecord, values);
+    constexpr int CountAt = offsetof(SampleRecord, valueCount);
+    std::array<BinaryLayout, 5> layouts{};
+    for (int i = 0; i < 5; ++i) {
+        const auto kind = static_cast<RecordKind>(KindIndex(RecordKind::Senb) + i);
+        const int prefix = PrefixLength[KindIndex(kind)];
+        const int values = ValueCountOf(kind);
+        BinaryLayout& layout = layouts[static_cast<std::size_t>(i)];
+        layout.size = BinaryRecordSizeOf(kind);
+        layout.prefix = prefix;
+        layout.words = find_prefix_detail::WordsOf(PrefixTable[KindIndex(kind)]);
+        const auto take = [&layout](int to, int from) {
+            layout.from[static_cast<std::size_t>(to)] = static_cast<std::uint8_t>(from);
+            layout.taken |= 1u << to;
+        };
+        for (int byte = 0; byte < 4; ++byte) {
+            take(TimeAt + byte, prefix + 3 - byte);
+        }
+        for (int value = 0; value < values; ++value) {
+            take(ValuesAt + 2 * value, prefix + 4 + 2 * value + 1);
+            take(ValuesAt + 2 * value + 1, prefix + 4 + 2 * value);
+        }
+        layout.fixed[0] = static_cast<std::uint8_t>(KindIndex(kind));
+        layout.fixed[CountAt] = static_cast<std::uint8_t>(values);
+        layout.stored = layout.taken | 0xFu | 1u << CountAt;
+    }
+    return layouts;
+}();
+static_assert(sizeof(RecordKind) == 4 && offsetof(SampleRecord, kind) == 0);
+
+// The binary records of a run of one kind from `at` on, as long as each is whole, not a text
+// twin and ends in its terminator; returns where the first other item begins. Every other case
+// is left to the handler of its kind.
+TAVIK_WIDE_TARGET std::int32_t WideBinaryRecords(CallState& call, std::int32_t at,
+                                                 RecordKind kind) {
+    const BinaryLayout& layout =
+        BinaryLayouts[static_cast<std::size_t>(KindIndex(kind) - KindIndex(RecordKind::Senb))];
+    const std::int32_t size = layout.size;
+    const std::int32_t prefix = layout.prefix;
+    const auto loaded = static_cast<__mmask32>((std::uint64_t{1} << size) - 1);
+    const __mmask32 taken = layout.taken;
+    const __mmask32 stored = layout.stored;
+    const __m256i from = _mm256_load_si256(reinterpret_cast<const __m256i*>(layout.from.data()));
+    const __m256i fixed = _mm256_load_si256(reinterpret_cast<const __m256i*>(layout.fixed.data()));
+    const std::uint64_t head = layout.words.head;
+    const std::uint64_t headMask = layout.words.headMask;
+    // In locals: the stores through vector registers could be to any of the call's fields.
+    const std::uint8_t* const buffer = call.buffer;
+    const std::int32_t end = call.end;
+    SampleRecord* const records = call.records.data();
+    int count = call.count;
+    for (;;) {
+        if (end - at < size ||
+            find_prefix_detail::LoadLittleEndian16(buffer + at + prefix) ==
+                (TwinMarker | TwinMarker << 8) ||
+            buffer[at + size - 1] != RecordTerminator) {
+            break;
+        }
+        const __m256i bytes = _mm256_maskz_loadu_epi8(loaded, buffer + at);
+        _mm256_mask_storeu_epi8(records + count, stored,
+                                _mm256_mask_permutexvar_epi8(fixed, taken, from, bytes));
+        ++count;
+        at += size;
+        if (count == MaxRecordsPerCall || !PrefixBytesAt(buffer, end, at, head, headMask)) {
+            break;
+        }
+    }
+    call.count = count;
+    return at;
+}
 #endif
 
 // Text lines, one handler per shape of line rather than per kind to keep the code small.
@@ -811,6 +904,16 @@ inline Step BinaryRecords(CallState& call, std::int32_t at, bool runs) {
 
 template <bool Wide>
 inline Step Item(RecordKind kind, CallState& call, std::int32_t at, bool runs) {
+#if defined(TAVIK_WIDE_LINES)
+    if constexpr (Wide) {
+        if (IsBinaryKind(kind)) {
+            const std::int32_t next = WideBinaryRecords(call, at, kind);
+            if (next != at) {
+                return {next, false};
+            }
+        }
+    }
+#endif
     switch (kind) {
         case RecordKind::Ok:
             return ReplyToken<RecordKind::Ok>(call, at);
