@@ -20,3 +20,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # GCC 12 warns falsely about overlapping copies in std::string's operator+ once inlined for this
 # target (GCC bug 105329).
 set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+# GCC cannot align the stack beyond 16 bytes for this target (GCC bug 54412), yet moves spilled
+# 32- and 64-byte vector registers with instructions that fault on less: the assembler writes
+# those as their unaligned forms, as fast on aligned data. This lets the tokenizer's 64-byte
+# readers run here too.
+string(APPEND CMAKE_CXX_FLAGS_INIT " -Wa,-muse-unaligned-vector-move")
+string(APPEND CMAKE_C_FLAGS_INIT " -Wa,-muse-unaligned-vector-move")

@@ -9,8 +9,9 @@
 #include "devlog/RecordKind.h"
 #include "devlog/TokenizerCall.h"
 
-// Not on Windows, where GCC cannot align the stack for 64-byte registers it spills.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+// For Windows, the build has the assembler write aligned vector moves in their unaligned forms:
+// GCC cannot align the stack there for the 64-byte registers it spills.
+#if defined(__x86_64__) && defined(__GNUC__)
 #define TAVIK_WIDE_LINES 1
 // The instructions the readers use; the rest of the tokenizer keeps the target's baseline.
 #define TAVIK_WIDE_TARGET \
