@@ -297,33 +297,27 @@ Step WideTextLines(CallState& call, std::int32_t at, RecordKind kind) {
 }
 #endif
 
-// `runs`: whether the items so far came in runs, for which the 64-byte reader pays. Where the
-// kind changes at nearly every item, its longer wait for a line's end would hold up the next
-// item, so those lines are read as above.
 template <RecordKind Kind, bool Wide>
-inline Step TextLines(CallState& call, std::int32_t at, bool runs) {
+inline Step TextLines(CallState& call, std::int32_t at) {
     static_assert(IsTextKind(Kind));
     constexpr bool HasChannel = Kind == RecordKind::Adin || Kind == RecordKind::Rdio;
 #if defined(TAVIK_WIDE_LINES)
     if constexpr (Wide) {
-        if (runs) {
-            return WideTextLines<HasChannel, ValueCountOf(Kind)>(call, at, Kind);
-        }
+        return WideTextLines<HasChannel, ValueCountOf(Kind)>(call, at, Kind);
     }
 #endif
-    static_cast<void>(runs);
     return TextLines<HasChannel, ValueCountOf(Kind)>(call, at, Kind);
 }
 
 template <RecordKind Kind, bool Wide>
-inline Step BinaryRecord(CallState& call, std::int32_t at, bool runs) {
+inline Step BinaryRecord(CallState& call, std::int32_t at) {
     constexpr std::int32_t Prefix = PrefixLength[KindIndex(Kind)];
     constexpr std::int32_t Size = BinaryRecordSizeOf(Kind);
     if (at + Prefix + 2 > call.end) {
         return {at, true};
     }
     if (call.buffer[at + Prefix] == TwinMarker && call.buffer[at + Prefix + 1] == TwinMarker) {
-        return TextLines<TextTwinOf(Kind), Wide>(call, at, runs);
+        return TextLines<TextTwinOf(Kind), Wide>(call, at);
     }
     if (call.end - at < Size) {
         return {at, true};
@@ -338,11 +332,11 @@ inline Step BinaryRecord(CallState& call, std::int32_t at, bool runs) {
 }
 
 template <RecordKind Kind, bool Wide>
-inline Step BinaryRecords(CallState& call, std::int32_t at, bool runs) {
+inline Step BinaryRecords(CallState& call, std::int32_t at) {
     constexpr find_prefix_detail::PrefixWords Prefix =
         find_prefix_detail::WordsOf(PrefixTable[KindIndex(Kind)]);
     for (;;) {
-        const Step step = BinaryRecord<Kind, Wide>(call, at, runs);
+        const Step step = BinaryRecord<Kind, Wide>(call, at);
         if (step.stop || call.count == MaxRecordsPerCall ||
             !SameRun(call, step.position, Prefix.head, Prefix.headMask)) {
             return step;
@@ -352,7 +346,7 @@ inline Step BinaryRecords(CallState& call, std::int32_t at, bool runs) {
 }
 
 template <bool Wide>
-inline Step Item(RecordKind kind, CallState& call, std::int32_t at, bool runs) {
+inline Step Item(RecordKind kind, CallState& call, std::int32_t at) {
 #if defined(TAVIK_WIDE_LINES)
     if constexpr (Wide) {
         if (IsBinaryKind(kind)) {
@@ -381,31 +375,31 @@ inline Step Item(RecordKind kind, CallState& call, std::int32_t at, bool runs) {
         case RecordKind::Ver:
             return ReplyLine<RecordKind::Ver>(call, at);
         case RecordKind::Senb:
-            return BinaryRecords<RecordKind::Senb, Wide>(call, at, runs);
+            return BinaryRecords<RecordKind::Senb, Wide>(call, at);
         case RecordKind::Gyb:
-            return BinaryRecords<RecordKind::Gyb, Wide>(call, at, runs);
+            return BinaryRecords<RecordKind::Gyb, Wide>(call, at);
         case RecordKind::Agb:
-            return BinaryRecords<RecordKind::Agb, Wide>(call, at, runs);
+            return BinaryRecords<RecordKind::Agb, Wide>(call, at);
         case RecordKind::Mctb:
-            return BinaryRecords<RecordKind::Mctb, Wide>(call, at, runs);
+            return BinaryRecords<RecordKind::Mctb, Wide>(call, at);
         case RecordKind::Agmctb:
-            return BinaryRecords<RecordKind::Agmctb, Wide>(call, at, runs);
+            return BinaryRecords<RecordKind::Agmctb, Wide>(call, at);
         case RecordKind::Sens:
-            return TextLines<RecordKind::Sens, Wide>(call, at, runs);
+            return TextLines<RecordKind::Sens, Wide>(call, at);
         case RecordKind::Gys:
-            return TextLines<RecordKind::Gys, Wide>(call, at, runs);
+            return TextLines<RecordKind::Gys, Wide>(call, at);
         case RecordKind::Ags:
-            return TextLines<RecordKind::Ags, Wide>(call, at, runs);
+            return TextLines<RecordKind::Ags, Wide>(call, at);
         case RecordKind::Mcts:
-            return TextLines<RecordKind::Mcts, Wide>(call, at, runs);
+            return TextLines<RecordKind::Mcts, Wide>(call, at);
         case RecordKind::Agmcts:
-            return TextLines<RecordKind::Agmcts, Wide>(call, at, runs);
+            return TextLines<RecordKind::Agmcts, Wide>(call, at);
         case RecordKind::Adin:
-            return TextLines<RecordKind::Adin, Wide>(call, at, runs);
+            return TextLines<RecordKind::Adin, Wide>(call, at);
         case RecordKind::Rdio:
-            return TextLines<RecordKind::Rdio, Wide>(call, at, runs);
+            return TextLines<RecordKind::Rdio, Wide>(call, at);
         case RecordKind::Temp:
-            return TextLines<RecordKind::Temp, Wide>(call, at, runs);
+            return TextLines<RecordKind::Temp, Wide>(call, at);
         case RecordKind::None:
             break;
     }
@@ -451,7 +445,6 @@ std::int32_t TokenizeCallOf(const std::uint8_t* buffer, std::int32_t end, std::i
     const std::int32_t wholeEnd = end - (find_prefix_detail::LongestPrefix - 1);
     std::int32_t scan = 0;
     std::int32_t stop = 0;
-    int items = 0;
     for (;;) {
         std::int32_t at = scan;
         RecordKind kind =
@@ -465,9 +458,7 @@ std::int32_t TokenizeCallOf(const std::uint8_t* buffer, std::int32_t end, std::i
                 break;
             }
         }
-        // Runs while the records so far are at least twice the items.
-        const Step step = Item<Wide>(kind, call, at, Wide && call.count >= 2 * items);
-        ++items;
+        const Step step = Item<Wide>(kind, call, at);
         if (step.stop) {
             stop = step.position;
             break;
