@@ -287,8 +287,8 @@ Step TextLines(CallState& call, std::int32_t at, RecordKind kind) {
 }
 
 #if defined(TAVIK_WIDE_LINES)
-// The lines that fit a 64-byte block through BlockTextLines; from the first other one on, the
-// rest of the run as above (they are rare and mostly near the end of the valid data).
+// The lines that fit a 64-byte block through BlockTextLines; from the first other one on (a
+// longer line, or one near the end of the valid data), the rest of the run as above.
 template <bool HasChannel, int Values>
 Step WideTextLines(CallState& call, std::int32_t at, RecordKind kind) {
     const BlockRun run = BlockTextLines<HasChannel, Values>(call, at, kind, RunPrefixMask(kind));
