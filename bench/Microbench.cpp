@@ -106,7 +106,7 @@ void TokenizeCalls(benchmark::State& state, LogProfile profile) {
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size));
-    state.SetLabel(!Portable && HasWideLines() ? "64-byte lines" : "portable");
+    state.SetLabel(!Portable && HasWideLines() ? "64-byte readers" : "portable");
 }
 
 // The records of a mixed log, every kind and both time forms among them.

@@ -348,6 +348,8 @@ inline Step BinaryRecords(CallState& call, std::int32_t at) {
 template <bool Wide>
 inline Step Item(RecordKind kind, CallState& call, std::int32_t at) {
 #if defined(TAVIK_WIDE_LINES)
+    // One call for every binary kind, ahead of the jump by kind: made from inside each kind's
+    // handler instead, it cost the interleaved log 4 to 7 %.
     if constexpr (Wide) {
         if (IsBinaryKind(kind)) {
             const std::int32_t next = WideBinaryRecords(call, at, kind);

@@ -9,7 +9,8 @@
 #include "devlog/LogTokenizer.h"
 #include "devlog/SampleRecord.h"
 
-// Whether Tokenize and TokenizeInPlace read text lines with the 64-byte vector unit here.
+// Whether Tokenize and TokenizeInPlace read text lines and binary records with the 64-byte
+// vector unit here.
 bool HasWideLines();
 
 int TokenizePortable(std::uint8_t* buffer, std::int32_t& length,
