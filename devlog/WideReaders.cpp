@@ -31,14 +31,40 @@ TAVIK_WIDE_TARGET inline FieldMasks<std::uint64_t> BlockMasks(__m512i block) {
     return masks;
 }
 
+// Where the numbers of the fields `chosen` begin, past the blanks that may lead them, as the C
+// library reads a number: one bit for each field, in the same order. `separators` as from
+// FieldSeparators: the blanks must end within the fields.
+TAVIK_WIDE_TARGET inline std::uint64_t PastLeadingBlanks(__m512i block, std::uint64_t chosen,
+                                                         std::uint64_t separators) {
+    const std::uint64_t blanks =
+        (_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(' ')) |
+         _mm512_cmplt_epu8_mask(_mm512_sub_epi8(block, _mm512_set1_epi8('\t')),
+                                _mm512_set1_epi8('\r' - '\t' + 1))) &
+        ~separators;
+    // A field's blanks begin right at its start, after a separator; adding the start to them
+    // carries through their run to the byte after it. Every run ends before the fields do.
+    const std::uint64_t led = chosen & blanks;
+    return (chosen & ~blanks) | ((blanks + led) & ~blanks);
+}
+
 // The values of the fields `chosen` (one to eight) into record.values from slot 0 on, each of the
-// usual form: an optional sign, then 1 to 7 digits; false, with nothing written, for any other.
+// usual form: blanks, an optional sign, then 1 to 7 digits; false, with nothing written, for any
+// other.
 template <int Lanes>
 TAVIK_WIDE_TARGET inline bool UsualValues(__m512i block, std::uint64_t chosen,
+                                          std::uint64_t separators,
                                           const FieldMasks<std::uint64_t>& masks,
                                           SampleRecord& record, int& cut) {
     static_assert(Lanes >= 1 && Lanes <= 8);
-    const std::uint64_t firsts = (chosen & ~masks.signs) | (chosen & masks.signs) << 1;
+    const auto firstDigits = [&masks](std::uint64_t numbers) {
+        return (numbers & ~masks.signs) | (numbers & masks.signs) << 1;
+    };
+    std::uint64_t firsts = firstDigits(chosen);
+    if ((firsts & ~masks.digits) != 0) [[unlikely]] {
+        // Only then the blanks, which the device does not send but a log may hold.
+        chosen = PastLeadingBlanks(block, chosen, separators);
+        firsts = firstDigits(chosen);
+    }
     // Adding each number's first digit to the digit mask carries through its run of digits and
     // clears it, which leaves the runs of the chosen numbers alone in `runs`.
     const std::uint64_t runs = masks.digits & ~(masks.digits + firsts);
@@ -98,7 +124,7 @@ TAVIK_WIDE_TARGET inline bool ParseBlockFields(const std::uint8_t* fields, int s
         if (ParseLeadingFields<HasChannel>(fields, separators, starts, masks, record, lineCut) &&
             std::popcount(starts) >= Values) {
             const std::uint64_t chosen = _pdep_u64((std::uint64_t{1} << Lanes) - 1, starts);
-            if (UsualValues<Lanes>(block, chosen, masks, record, lineCut)) {
+            if (UsualValues<Lanes>(block, chosen, separators, masks, record, lineCut)) {
                 if constexpr (Values > Lanes) {
                     const std::int32_t value =
                         FieldValue(fields, CountTrailingZeros(starts & ~chosen), separators, masks);
@@ -115,6 +141,68 @@ TAVIK_WIDE_TARGET inline bool ParseBlockFields(const std::uint8_t* fields, int s
     return ParseShortFields<HasChannel, Values>(fields, size, masks, record, cut);
 }
 
+// The stops of a line's fields in a block: its 0x0A and NUL bytes.
+TAVIK_WIDE_TARGET inline std::uint64_t BlockStops(__m512i block) {
+    return _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(LineEnd)) |
+           _mm512_testn_epi8_mask(block, block);
+}
+
+// A line of many values whose fields pass the first block (`block`, at fieldsBegin, which holds
+// no stop): its time in that block and its values, of the usual form, within a second block
+// loaded where they begin. Returns where the line ends, or -1 for a line that the readers every
+// processor has must take, which is then read from its start again; so a line is never found
+// invalid here.
+template <int Values>
+TAVIK_WIDE_TARGET inline std::int32_t LongBlockFields(const CallState& call, std::int32_t at,
+                                                      std::int32_t fieldsBegin, __m512i block,
+                                                      SampleRecord& record, int& cut) {
+    static_assert(Values >= 6 && Values <= 9);
+    constexpr int Lanes = Values < 8 ? Values : 8;
+    const std::uint8_t* const fields = call.buffer + fieldsBegin;
+    const FieldMasks<std::uint64_t> leading = BlockMasks(block);
+    std::uint64_t starts = FieldStarts(leading.commas);
+    // Without a comma after the time in this block, its length comes out as no time's.
+    if (!ParseLeadingFields<false>(fields, leading.commas, starts, leading, record, cut)) {
+        return -1;
+    }
+    const std::int32_t timeBegin = CountTrailingZeros(FieldStarts(leading.commas));
+    const std::int32_t valuesBegin =
+        timeBegin + CountTrailingZeros(leading.commas >> timeBegin) + 1;
+    if (fieldsBegin + valuesBegin + 64 > call.readableEnd) {
+        return -1;
+    }
+    const std::uint8_t* const values = fields + valuesBegin;
+    const __m512i valueBlock = _mm512_loadu_si512(values);
+    const std::uint64_t stops = BlockStops(valueBlock);
+    const int size = std::countr_zero(stops);
+    const std::int32_t lineEnd = fieldsBegin + valuesBegin + size;
+    // The first block held no stop, so this is the line's first.
+    if (stops == 0 || lineEnd >= call.end || call.buffer[lineEnd] != LineEnd ||
+        lineEnd - at >= LongestTextLine || lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
+        return -1;
+    }
+    const FieldMasks<std::uint64_t> masks = BlockMasks(valueBlock);
+    const std::uint64_t separators = FieldSeparators(masks, size);
+    const std::uint64_t valueStarts = FieldStarts(separators);
+    if (std::popcount(valueStarts) < Values) {
+        return -1;
+    }
+    const std::uint64_t chosen = _pdep_u64((std::uint64_t{1} << Lanes) - 1, valueStarts);
+    int lineCut = 0;
+    if (!UsualValues<Lanes>(valueBlock, chosen, separators, masks, record, lineCut)) {
+        return -1;
+    }
+    if constexpr (Values > Lanes) {
+        const std::int32_t value =
+            FieldValue(values, CountTrailingZeros(valueStarts & ~chosen), separators, masks);
+        lineCut += ValueCut(value) ? 1 : 0;
+        record.values[Lanes] = static_cast<std::int16_t>(value);
+    }
+    record.valueCount = Values;
+    cut += lineCut;
+    return lineEnd;
+}
+
 }  // namespace
 
 template <bool HasChannel, int Values>
@@ -127,22 +215,33 @@ TAVIK_WIDE_TARGET BlockRun BlockTextLines(CallState& call, std::int32_t at, Reco
             return {at, false};
         }
         const __m512i block = _mm512_loadu_si512(call.buffer + fieldsBegin);
-        const std::uint64_t stops = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(LineEnd)) |
-                                    _mm512_testn_epi8_mask(block, block);
-        const int size = std::countr_zero(stops);
-        const std::int32_t lineEnd = fieldsBegin + size;
-        // As in ShortTextLine: WideFieldBytes must be loadable from every field.
-        if (stops == 0 || lineEnd >= call.end || call.buffer[lineEnd] != LineEnd ||
-            lineEnd - at >= LongestTextLine || lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
-            return {at, false};
-        }
+        const std::uint64_t stops = BlockStops(block);
         SampleRecord& record = call.records[call.count];
-        record.kind = kind;
         int cut = 0;
-        if (!ParseBlockFields<HasChannel, Values>(call.buffer + fieldsBegin, size, block,
-                                                  BlockMasks(block), record, cut)) {
-            SkipInvalidRecord(call, at);
-            return {at + 1, true};
+        std::int32_t lineEnd = 0;
+        if (stops == 0) [[unlikely]] {
+            if constexpr (Values >= 6 && !HasChannel) {
+                record.kind = kind;
+                lineEnd = LongBlockFields<Values>(call, at, fieldsBegin, block, record, cut);
+            }
+            if (lineEnd <= 0) {
+                return {at, false};
+            }
+        } else {
+            const int size = std::countr_zero(stops);
+            lineEnd = fieldsBegin + size;
+            // As in ShortTextLine: WideFieldBytes must be loadable from every field.
+            if (lineEnd >= call.end || call.buffer[lineEnd] != LineEnd ||
+                lineEnd - at >= LongestTextLine ||
+                lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
+                return {at, false};
+            }
+            record.kind = kind;
+            if (!ParseBlockFields<HasChannel, Values>(call.buffer + fieldsBegin, size, block,
+                                                      BlockMasks(block), record, cut)) {
+                SkipInvalidRecord(call, at);
+                return {at + 1, true};
+            }
         }
         call.valuesCut += static_cast<std::uint64_t>(cut);
         ++call.count;

@@ -162,6 +162,37 @@ INSTANTIATE_TEST_SUITE_P(
                  RecordKind::Sens,
                  12345678,
                  {24910, -1, 1}},
+        // Blanks are any of space and \t to \r; a field of blanks alone reads as 0.
+        TextCase{"BlanksBeforeValues",
+                 "agmcts,,12345678, 1,  -2,\t+3,\v4,\f5,\r6,  ,-  7, \t 32768\r\n",
+                 RecordKind::Agmcts,
+                 12345678,
+                 {1, -2, 3, 4, 5, 6, 0, 0, -32768}},
+        // Nine characters: a clock time, 1:23:45.678.
+        TextCase{"BlanksBeforeEveryValue",
+                 "ags,, 12345678, 12, -345, +6, 7000, 80000, -9\r\n",
+                 RecordKind::Ags,
+                 3600000 + 23 * 60000 + 45 * 1000 + 678,
+                 {12, -345, 6, 7000, 14464, -9}},
+        // Fields of 64 bytes and more: the values are read apart from the time.
+        TextCase{"LongFields",
+                 "agmcts,,123456789,-32768,32767, -12345,-23456,-30000,-10000,-20000,-31000,"
+                 "-29999\r\n",
+                 RecordKind::Agmcts,
+                 ClockExample,
+                 {-32768, 32767, -12345, -23456, -30000, -10000, -20000, -31000, -29999}},
+        TextCase{"LongFieldsOfBlanksAndCutValues",
+                 "ags,,12345678, -1234567, -1234567,,,, -1234567,\t-1234567, +1234567,\f-1\r\n",
+                 RecordKind::Ags,
+                 12345678,
+                 {10617, 10617, 10617, 10617, -10617, -1}},
+        TextCase{
+            "LongFieldsWithTheTimeLast",
+            "agmcts,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,12345678,1,2,3,4,5,6,"
+            "7,8,9\r\n",
+            RecordKind::Agmcts,
+            12345678,
+            {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         TextCase{"DigitsAfterOtherBytes",
                  "agmcts,,12345678,12a34,5 6,-7-8,9+1,+2x,3,4,5, 6\r\n",
                  RecordKind::Agmcts,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devlog/FindPrefix.h"
+#include "devlog/GuardedRoom.h"
 #include "devlog/LogTokenizer.h"
 #include "devlog/PrefixTable.h"
 #include "devlog/TokenizerFixtures.h"
@@ -76,12 +77,16 @@ std::vector<std::uint8_t> PrefixSoup(std::uint64_t seed, std::size_t size, bool 
 // One call of `tokenize` on `data` against the reference. The buffer has exactly `padding`
 // bytes past the data, so that a sanitizer sees any read beyond them, and they look like line
 // ends and fields.
+// With a guarded room, the buffer ends right before its guard page instead.
 ::testing::AssertionResult SameCall(std::span<const std::uint8_t> data,
                                     TokenizeFunction tokenize = &TokenizeCounting,
-                                    std::int32_t padding = 0) {
-    std::vector<std::uint8_t> fastBuffer(data.size() + static_cast<std::size_t>(padding));
+                                    std::int32_t padding = 0, const GuardedRoom* room = nullptr) {
+    const std::size_t bufferSize = data.size() + static_cast<std::size_t>(padding);
+    std::vector<std::uint8_t> ownBuffer(room != nullptr ? 0 : bufferSize);
+    const std::span<std::uint8_t> fastBuffer =
+        room != nullptr ? room->End(bufferSize) : std::span<std::uint8_t>(ownBuffer);
     std::copy(data.begin(), data.end(), fastBuffer.begin());
-    FillWithLineEnds(std::span<std::uint8_t>(fastBuffer).subspan(data.size()), data.size());
+    FillWithLineEnds(fastBuffer.subspan(data.size()), data.size());
     std::vector<std::uint8_t> slowBuffer(data.begin(), data.end());
     auto fastLength = static_cast<std::int32_t>(data.size());
     auto slowLength = fastLength;
@@ -146,9 +151,10 @@ std::vector<std::uint8_t> PrefixSoup(std::uint64_t seed, std::size_t size, bool 
 }
 
 // SameCall for both forms of the call, each on the processor's path and the portable one.
-::testing::AssertionResult SameCallOnEveryPath(std::span<const std::uint8_t> data) {
+::testing::AssertionResult SameCallOnEveryPath(std::span<const std::uint8_t> data,
+                                               const GuardedRoom* room = nullptr) {
     for (const TokenizeForm& form : EveryTokenize) {
-        if (auto same = SameCall(data, form.tokenize, form.padding); !same) {
+        if (auto same = SameCall(data, form.tokenize, form.padding, room); !same) {
             return same << " (" << form.name << ")";
         }
     }
@@ -199,22 +205,29 @@ TEST(TokenizerEquivalenceTest, LongTextLinesMatchAtEveryLength) {
     for (int line = 0; text.size() < 2000; ++line) {
         text += line % 2 == 0 ? "agmcts,,12345678" : "agmcts,,123456789";
         // Eight values of 3 to 5 digits, most with a sign, and a last one of one digit, whose
-        // number is read eight bytes at a time: fields of 52 to 55 and of 62 and 63 bytes.
+        // number is read eight bytes at a time: fields of 52 to 55 and of 62 and 63 bytes. Every
+        // fourth line has values of 4 to 7 digits, one with a blank before it: fields of 69
+        // bytes.
+        const bool longer = line % 4 == 3;
         for (int value = 0; value < 8; ++value) {
-            int power = 100;
-            for (int digits = 3; digits < 3 + (line + value * value) % 3; ++digits) {
+            int power = longer ? 1000 : 100;
+            for (int digits = 3; digits < 3 + (line + value * value) % (longer ? 4 : 3); ++digits) {
                 power *= 10;
             }
-            text += (line + value) % 3 == 0 ? "," : ",-";
+            text += (line + value) % 3 == 0 ? "," : longer && value == 2 ? ", -" : ",-";
             text += std::to_string(power + (line * 37 + value * 11) % (9 * power));
         }
         text += "," + std::to_string(line % 10) + (line % 3 == 0 ? "\n" : "\r\n");
     }
     const std::vector<std::uint8_t> log(text.begin(), text.end());
+    const GuardedRoom room(300 + TokenizePadding);
+    ASSERT_TRUE(room.Ready());
     for (std::size_t offset = 0; offset + 300 < log.size(); offset += 131) {
         const auto from = std::span<const std::uint8_t>(log).subspan(offset);
         for (std::size_t length = 0; length <= 300; ++length) {
             ASSERT_TRUE(SameCallOnEveryPath(from.first(length))) << offset << "+" << length;
+            ASSERT_TRUE(SameCallOnEveryPath(from.first(length), &room))
+                << offset << "+" << length << " before a guard page";
         }
     }
 }
