@@ -110,31 +110,48 @@ TAVIK_WIDE_TARGET inline bool UsualValues(__m512i block, std::uint64_t chosen,
     return true;
 }
 
+// The values of the fields whose starts are left in `starts` (the fields' bytes from `fields` on
+// in `block`), each of the usual form: up to eight converted together, the ninth alone. Adds the
+// values cut to `cut` and sets the count; false, with neither done, for any other values.
+template <int Values>
+TAVIK_WIDE_TARGET inline bool BlockValues(const std::uint8_t* fields, __m512i block,
+                                          std::uint64_t starts, std::uint64_t separators,
+                                          const FieldMasks<std::uint64_t>& masks,
+                                          SampleRecord& record, int& cut) {
+    constexpr int Lanes = Values < 8 ? Values : 8;
+    static_assert(Values <= Lanes + 1);
+    if (std::popcount(starts) < Values) {
+        return false;
+    }
+    const std::uint64_t chosen = _pdep_u64((std::uint64_t{1} << Lanes) - 1, starts);
+    int valuesCut = 0;
+    if (!UsualValues<Lanes>(block, chosen, separators, masks, record, valuesCut)) {
+        return false;
+    }
+    if constexpr (Values > Lanes) {
+        const std::int32_t value =
+            FieldValue(fields, CountTrailingZeros(starts & ~chosen), separators, masks);
+        valuesCut += ValueCut(value) ? 1 : 0;
+        record.values[Lanes] = static_cast<std::int16_t>(value);
+    }
+    record.valueCount = Values;
+    cut += valuesCut;
+    return true;
+}
+
 // ParseShortFields for fields within one 64-byte block, their bytes in `block`.
 template <bool HasChannel, int Values>
 TAVIK_WIDE_TARGET inline bool ParseBlockFields(const std::uint8_t* fields, int size, __m512i block,
                                                const FieldMasks<std::uint64_t>& masks,
                                                SampleRecord& record, int& cut) {
     if constexpr (Values >= 3) {
-        constexpr int Lanes = Values < 8 ? Values : 8;
-        static_assert(Values <= Lanes + 1);
         const std::uint64_t separators = FieldSeparators(masks, size);
         std::uint64_t starts = FieldStarts(separators);
         int lineCut = 0;
         if (ParseLeadingFields<HasChannel>(fields, separators, starts, masks, record, lineCut) &&
-            std::popcount(starts) >= Values) {
-            const std::uint64_t chosen = _pdep_u64((std::uint64_t{1} << Lanes) - 1, starts);
-            if (UsualValues<Lanes>(block, chosen, separators, masks, record, lineCut)) {
-                if constexpr (Values > Lanes) {
-                    const std::int32_t value =
-                        FieldValue(fields, CountTrailingZeros(starts & ~chosen), separators, masks);
-                    lineCut += ValueCut(value) ? 1 : 0;
-                    record.values[Lanes] = static_cast<std::int16_t>(value);
-                }
-                record.valueCount = Values;
-                cut += lineCut;
-                return true;
-            }
+            BlockValues<Values>(fields, block, starts, separators, masks, record, lineCut)) {
+            cut += lineCut;
+            return true;
         }
     }
     // Any other line from its start again, as every processor reads it.
@@ -157,7 +174,6 @@ TAVIK_WIDE_TARGET inline std::int32_t LongBlockFields(const CallState& call, std
                                                       std::int32_t fieldsBegin, __m512i block,
                                                       SampleRecord& record, int& cut) {
     static_assert(Values >= 6 && Values <= 9);
-    constexpr int Lanes = Values < 8 ? Values : 8;
     const std::uint8_t* const fields = call.buffer + fieldsBegin;
     const FieldMasks<std::uint64_t> leading = BlockMasks(block);
     std::uint64_t starts = FieldStarts(leading.commas);
@@ -183,23 +199,10 @@ TAVIK_WIDE_TARGET inline std::int32_t LongBlockFields(const CallState& call, std
     }
     const FieldMasks<std::uint64_t> masks = BlockMasks(valueBlock);
     const std::uint64_t separators = FieldSeparators(masks, size);
-    const std::uint64_t valueStarts = FieldStarts(separators);
-    if (std::popcount(valueStarts) < Values) {
+    if (!BlockValues<Values>(values, valueBlock, FieldStarts(separators), separators, masks, record,
+                             cut)) {
         return -1;
     }
-    const std::uint64_t chosen = _pdep_u64((std::uint64_t{1} << Lanes) - 1, valueStarts);
-    int lineCut = 0;
-    if (!UsualValues<Lanes>(valueBlock, chosen, separators, masks, record, lineCut)) {
-        return -1;
-    }
-    if constexpr (Values > Lanes) {
-        const std::int32_t value =
-            FieldValue(values, CountTrailingZeros(valueStarts & ~chosen), separators, masks);
-        lineCut += ValueCut(value) ? 1 : 0;
-        record.values[Lanes] = static_cast<std::int16_t>(value);
-    }
-    record.valueCount = Values;
-    cut += lineCut;
     return lineEnd;
 }
 
