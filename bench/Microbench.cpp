@@ -190,10 +190,12 @@ struct ChunkedRecords {
     std::uint64_t logBytes = 0;
 };
 
+// Each profile's records are made once, on first use.
+template <LogProfile Profile>
 const ChunkedRecords& WriterRecords() {
     static const ChunkedRecords chunked = [] {
         ChunkedRecords all;
-        const PaddedLog log = MakePaddedLog(LogProfile::Mixed, WriterLogBytes);
+        const PaddedLog log = MakePaddedLog(Profile, WriterLogBytes);
         all.logBytes = log.size;
         std::vector<std::size_t> ends;
         TokenizeLog(log, [&](std::span<const SampleRecord> chunk) {
@@ -231,11 +233,11 @@ class FolderSinks : public OutputSinks {
     std::vector<std::unique_ptr<Output>> outputs_;
 };
 
-// Writes the records of a 64 MiB mixed log chunk by chunk, as the job does; the output files
-// are made and closed inside the timing.
-template <typename Write>
+// Writes the records of a 64 MiB log (mixed unless said) chunk by chunk, as the job does; the
+// output files are made and closed inside the timing.
+template <LogProfile Profile = LogProfile::Mixed, typename Write>
 void WriteChunks(benchmark::State& state, Write write) {
-    const ChunkedRecords& chunked = WriterRecords();
+    const ChunkedRecords& chunked = WriterRecords<Profile>();
     for (auto _ : state) {
         const TempDir folder;
         write(folder, chunked.chunks);
@@ -247,9 +249,9 @@ void WriteChunks(benchmark::State& state, Write write) {
 using Chunks = std::vector<std::span<const SampleRecord>>;
 
 // One output file, as a run without split or per-kind outputs writes it.
-template <typename Writer>
+template <LogProfile Profile = LogProfile::Mixed, typename Writer>
 void PlainFile(benchmark::State& state, const char* name, Writer writer) {
-    WriteChunks(state, [&](const TempDir& folder, const Chunks& chunks) {
+    WriteChunks<Profile>(state, [&](const TempDir& folder, const Chunks& chunks) {
         OutputFile file;
         FileError error;
         file.Create(folder / name, error);
@@ -266,6 +268,14 @@ void BM_WriteVantrel(benchmark::State& state) {
 }
 void BM_WriteCsv(benchmark::State& state) {
     PlainFile(state, "out.csv", CsvWriter{CsvOptions{}});
+}
+// Records whose kind, and so whose number of values, changes at nearly every line, with values
+// across the whole 16-bit range.
+void BM_WriteVantrel_Interleaved(benchmark::State& state) {
+    PlainFile<LogProfile::Interleaved>(state, "out.dat", VantrelWriter{});
+}
+void BM_WriteCsv_Interleaved(benchmark::State& state) {
+    PlainFile<LogProfile::Interleaved>(state, "out.csv", CsvWriter{CsvOptions{}});
 }
 
 void PerKind(benchmark::State& state, bool csv) {
@@ -303,6 +313,8 @@ BENCHMARK(BM_FormatCsvLine_TimeOfDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatCsvLine_MsSinceMidnight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteVantrel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteVantrel_Interleaved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCsv_Interleaved)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteVantrel_PerKind)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCsv_PerKind)->Unit(benchmark::kMillisecond);
 
