@@ -12,8 +12,9 @@
 #endif
 
 // Memory whose last byte is followed by a page that cannot be read: a buffer placed at its end
-// stops the test at the first read past it, whatever the read's size. The sanitizers do not see
-// every vector load, so the tokenizer's readers are held to their room this way too.
+// stops the test at the first read past it, whatever the read's size. AddressSanitizer let a
+// 64-byte load past a buffer go unreported, so the tokenizer's readers are held to their room
+// this way too.
 class GuardedRoom {
   public:
     explicit GuardedRoom(std::size_t size) {
