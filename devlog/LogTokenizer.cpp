@@ -239,8 +239,7 @@ inline std::optional<Step> ShortTextLine(CallState& call, std::int32_t at, Recor
         // valid data already hold as much as the longest line.
         return call.end - at < LongestTextLine ? std::optional<Step>{Step{at, true}} : std::nullopt;
     }
-    if (call.buffer[lineEnd] != LineEnd || lineEnd - at >= LongestTextLine ||
-        lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
+    if (!UsualLineEnd(call, at, lineEnd)) {
         return std::nullopt;
     }
     SampleRecord& record = call.records[call.count];

@@ -11,6 +11,7 @@
 #include "devlog/LogTokenizer.h"
 #include "devlog/PrefixTable.h"
 #include "devlog/SampleRecord.h"
+#include "devlog/TextFields.h"
 
 namespace tokenizer_detail {
 
@@ -60,6 +61,14 @@ struct Step {
     std::int32_t position;
     bool stop;
 };
+
+// Whether the first 0x0A or NUL after a text line's fields, at lineEnd, ends a line that the
+// readers of the usual line may parse where it stands: it lies in the valid data and is a 0x0A,
+// the line fits the working copy, and WideFieldBytes are loadable from its every field.
+inline bool UsualLineEnd(const CallState& call, std::int32_t at, std::int32_t lineEnd) {
+    return lineEnd < call.end && call.buffer[lineEnd] == LineEnd &&
+           lineEnd - at < LongestTextLine && lineEnd + (WideFieldBytes - 1) <= call.readableEnd;
+}
 
 // A session sends item after item of one kind: while the next item begins with the prefix bytes
 // of the one just read, the general search would find the same kind there, so the item is read

@@ -177,11 +177,12 @@ TAVIK_WIDE_TARGET inline std::int32_t LongBlockFields(const CallState& call, std
     const std::uint8_t* const fields = call.buffer + fieldsBegin;
     const FieldMasks<std::uint64_t> leading = BlockMasks(block);
     std::uint64_t starts = FieldStarts(leading.commas);
+    // The time is the first field; the parse takes its start off `starts`.
+    const std::int32_t timeBegin = CountTrailingZeros(starts);
     // Without a comma after the time in this block, its length comes out as no time's.
     if (!ParseLeadingFields<false>(fields, leading.commas, starts, leading, record, cut)) {
         return -1;
     }
-    const std::int32_t timeBegin = CountTrailingZeros(FieldStarts(leading.commas));
     const std::int32_t valuesBegin =
         timeBegin + CountTrailingZeros(leading.commas >> timeBegin) + 1;
     if (fieldsBegin + valuesBegin + 64 > call.readableEnd) {
@@ -193,8 +194,7 @@ TAVIK_WIDE_TARGET inline std::int32_t LongBlockFields(const CallState& call, std
     const int size = std::countr_zero(stops);
     const std::int32_t lineEnd = fieldsBegin + valuesBegin + size;
     // The first block held no stop, so this is the line's first.
-    if (stops == 0 || lineEnd >= call.end || call.buffer[lineEnd] != LineEnd ||
-        lineEnd - at >= LongestTextLine || lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
+    if (stops == 0 || !UsualLineEnd(call, at, lineEnd)) {
         return -1;
     }
     const FieldMasks<std::uint64_t> masks = BlockMasks(valueBlock);
@@ -220,26 +220,23 @@ TAVIK_WIDE_TARGET BlockRun BlockTextLines(CallState& call, std::int32_t at, Reco
         const __m512i block = _mm512_loadu_si512(call.buffer + fieldsBegin);
         const std::uint64_t stops = BlockStops(block);
         SampleRecord& record = call.records[call.count];
+        record.kind = kind;
         int cut = 0;
-        std::int32_t lineEnd = 0;
+        // -1 for a line that the readers every processor has must take.
+        std::int32_t lineEnd = -1;
         if (stops == 0) [[unlikely]] {
             if constexpr (Values >= 6 && !HasChannel) {
-                record.kind = kind;
                 lineEnd = LongBlockFields<Values>(call, at, fieldsBegin, block, record, cut);
             }
-            if (lineEnd <= 0) {
+            if (lineEnd < 0) {
                 return {at, false};
             }
         } else {
             const int size = std::countr_zero(stops);
             lineEnd = fieldsBegin + size;
-            // As in ShortTextLine: WideFieldBytes must be loadable from every field.
-            if (lineEnd >= call.end || call.buffer[lineEnd] != LineEnd ||
-                lineEnd - at >= LongestTextLine ||
-                lineEnd + (WideFieldBytes - 1) > call.readableEnd) {
+            if (!UsualLineEnd(call, at, lineEnd)) {
                 return {at, false};
             }
-            record.kind = kind;
             if (!ParseBlockFields<HasChannel, Values>(call.buffer + fieldsBegin, size, block,
                                                       BlockMasks(block), record, cut)) {
                 SkipInvalidRecord(call, at);
