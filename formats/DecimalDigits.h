@@ -50,6 +50,22 @@ inline char* WriteLastDigits(char* out, std::uint32_t value, int count) {
     return out + count;
 }
 
+// The four digits of each value 0 to 9999, zero-padded, the first in the lowest byte.
+inline constexpr std::array<std::uint32_t, 10000> FourDigitTexts = [] {
+    std::array<std::uint32_t, 10000> texts{};
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        texts[i] = ('0' + i / 1000) | ('0' + i / 100 % 10) << 8 | ('0' + i / 10 % 10) << 16 |
+                   ('0' + i % 10) << 24;
+    }
+    return texts;
+}();
+
+// EightDigitWord by two lookups: a time stamp's upper half changes seldom, so its entry stays
+// cached, and the lower half's entries are read in the order of the lines.
+inline std::uint64_t EightDigitWordOf(std::uint32_t value) {
+    return FourDigitTexts[value / 10000] | std::uint64_t{FourDigitTexts[value % 10000]} << 32;
+}
+
 // "%u"
 inline char* WriteUnsigned(char* out, std::uint32_t value) {
     constexpr std::uint32_t EightDigitLimit = 100000000;
@@ -58,7 +74,9 @@ inline char* WriteUnsigned(char* out, std::uint32_t value) {
         out = WriteLastDigits(out, head, DigitCount(head));
         return WriteLastDigits(out, value % EightDigitLimit, 8);
     }
-    return WriteLastDigits(out, value, DigitCount(value));
+    const int count = DigitCount(value);
+    StoreWord(out, EightDigitWordOf(value) >> (8 * (8 - count)));
+    return out + count;
 }
 
 // ",%d" of every 16-bit value (the values of a sample record), indexed by the value's bits: the
@@ -103,20 +121,17 @@ inline constexpr std::array<std::uint64_t, 100> DigitPairs = [] {
 // not reduced to a day: hhmmssmmm, and more digits of hours from 100 on. Each part is a table
 // lookup, where the digits of one 9-digit number would need many more steps.
 inline char* WriteTimeOfDay(char* out, std::uint32_t ms) {
-    const std::uint32_t hours = ms / 3600000;
-    const std::uint32_t withinHour = ms % 3600000;
-    const std::uint32_t withinMinute = withinHour % 60000;
-    const std::uint32_t milliseconds = withinMinute % 1000;
-    if (hours < 100) {
-        StoreWord(out, DigitPairs[hours]);
-        out += 2;
-    } else {
-        out = WriteUnsigned(out, hours);
+    const std::uint32_t seconds = ms / 1000;
+    const std::uint32_t minutes = seconds / 60;
+    const std::uint32_t hours = minutes / 60;
+    const std::uint32_t clock = hours % 100 * 100 + (minutes - hours * 60);
+    if (hours >= 100) [[unlikely]] {
+        out = WriteUnsigned(out, hours / 100);
     }
-    StoreWord(out, DigitPairs[withinHour / 60000] | DigitPairs[withinMinute / 1000] << 16 |
-                       std::uint64_t{'0' + milliseconds / 100} << 32 |
-                       DigitPairs[milliseconds % 100] << 40);
-    return out + 7;
+    // hhmm and ss in one word, then mmm over its last two bytes.
+    StoreWord(out, FourDigitTexts[clock] | DigitPairs[seconds - minutes * 60] << 32);
+    StoreWord(out + 6, FourDigitTexts[ms - seconds * 1000] >> 8);
+    return out + 9;
 }
 
 inline char* WriteLineEnd(char* out) {

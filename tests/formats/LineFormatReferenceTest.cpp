@@ -77,4 +77,27 @@ TEST(LineFormatReferenceTest, BothFormatsInEveryTimeStyleMatchPrintf) {
     }
 }
 
+// The time texts come from tables of digit groups: every second of a day, and of the days after
+// it up to three-digit hours, with milliseconds that pass through every entry of the groups.
+TEST(LineFormatReferenceTest, EveryTimeOfDayMatchesPrintf) {
+    LineBuffer line;
+    auto text = [&](const char* end) { return std::string(line.cbegin(), end); };
+    SampleRecord record;
+    record.kind = RecordKind::Temp;
+    record.valueCount = 1;
+    constexpr std::uint32_t SecondsOfADay = 86400;
+    for (std::uint32_t second = 0; second < 5 * SecondsOfADay; ++second) {
+        if (second >= SecondsOfADay && second % 97 != 0) {
+            continue;
+        }
+        record.timeMs = second * 1000 + second * 37 % 1000;
+        ASSERT_EQ(text(FormatCsvLine(record, CsvTimeStyle::TimeOfDay, line.data())),
+                  reference::CsvLine(record, CsvTimeStyle::TimeOfDay))
+            << record.timeMs;
+        ASSERT_EQ(text(VantrelWriter::FormatDataLine(record, line.data())),
+                  reference::VantrelLine(record))
+            << record.timeMs;
+    }
+}
+
 }  // namespace
