@@ -74,8 +74,9 @@ constexpr std::uint32_t KeyOf(std::string_view bytes) {
 
 // The prefixes are found through a hash of their first three bytes, which some of them share. A
 // slot holds up to two prefixes with the words to compare them by; an unused place holds no kind
-// and words that match anything, which then means no prefix.
-struct PrefixSlot {
+// and words that match anything, which then means no prefix. A slot fills one cache line, so its
+// address is the hash shifted, one step less before each item's jump by kind.
+struct alignas(64) PrefixSlot {
     std::array<RecordKind, 2> kinds{RecordKind::None, RecordKind::None};
     std::array<PrefixWords, 2> words{};
 };
