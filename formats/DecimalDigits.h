@@ -14,16 +14,22 @@ namespace DecimalDigits {
 
 inline constexpr int DigitsSlack = 8;
 
+// The four digits of each value 0 to 9999, zero-padded, the first in the lowest byte.
+inline constexpr std::array<std::uint32_t, 10000> FourDigitTexts = [] {
+    std::array<std::uint32_t, 10000> texts{};
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        texts[i] = ('0' + i / 1000) | ('0' + i / 100 % 10) << 8 | ('0' + i / 10 % 10) << 16 |
+                   ('0' + i % 10) << 24;
+    }
+    return texts;
+}();
+
 // The 8 decimal digits of value < 10^8, zero-padded, first digit in the lowest byte: the word's
-// bytes in memory order on a little-endian host. Splits into 4-digit, then 2-digit, then 1-digit
-// lanes with multiplications by reciprocals, all lanes at once.
+// bytes in memory order on a little-endian host. Two lookups: a time stamp's upper half changes
+// seldom, so its entry stays cached, and the lower half's entries are read in the order of the
+// lines.
 constexpr std::uint64_t EightDigitWord(std::uint32_t value) {
-    const std::uint64_t halves = value / 10000 | std::uint64_t{value % 10000} << 32;
-    const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007Full;
-    const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
-    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000Full;
-    const std::uint64_t digits = tens | (pairs - tens * 10) << 8;
-    return digits + 0x3030303030303030ull;
+    return FourDigitTexts[value / 10000] | std::uint64_t{FourDigitTexts[value % 10000]} << 32;
 }
 
 // 10^n, except 0 for n = 0 so that DigitCount(0) is 1.
@@ -50,22 +56,6 @@ inline char* WriteLastDigits(char* out, std::uint32_t value, int count) {
     return out + count;
 }
 
-// The four digits of each value 0 to 9999, zero-padded, the first in the lowest byte.
-inline constexpr std::array<std::uint32_t, 10000> FourDigitTexts = [] {
-    std::array<std::uint32_t, 10000> texts{};
-    for (std::uint32_t i = 0; i < 10000; ++i) {
-        texts[i] = ('0' + i / 1000) | ('0' + i / 100 % 10) << 8 | ('0' + i / 10 % 10) << 16 |
-                   ('0' + i % 10) << 24;
-    }
-    return texts;
-}();
-
-// EightDigitWord by two lookups: a time stamp's upper half changes seldom, so its entry stays
-// cached, and the lower half's entries are read in the order of the lines.
-inline std::uint64_t EightDigitWordOf(std::uint32_t value) {
-    return FourDigitTexts[value / 10000] | std::uint64_t{FourDigitTexts[value % 10000]} << 32;
-}
-
 // "%u"
 inline char* WriteUnsigned(char* out, std::uint32_t value) {
     constexpr std::uint32_t EightDigitLimit = 100000000;
@@ -74,9 +64,7 @@ inline char* WriteUnsigned(char* out, std::uint32_t value) {
         out = WriteLastDigits(out, head, DigitCount(head));
         return WriteLastDigits(out, value % EightDigitLimit, 8);
     }
-    const int count = DigitCount(value);
-    StoreWord(out, EightDigitWordOf(value) >> (8 * (8 - count)));
-    return out + count;
+    return WriteLastDigits(out, value, DigitCount(value));
 }
 
 // ",%d" of every 16-bit value (the values of a sample record), indexed by the value's bits: the
