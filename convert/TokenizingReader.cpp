@@ -147,7 +147,8 @@ bool TokenizingReader::DecodeBatch() {
         }
         const std::span<SampleRecord, MaxRecordsPerCall> slots(
             batch.records.data() + batch.recordsUsed, MaxRecordsPerCall);
-        const DecodedChunk& chunk = batch.chunks[batch.chunkCount++] = decoder_.Step(window, slots);
+        DecodedChunk& chunk = batch.chunks[batch.chunkCount++];
+        decoder_.StepInto(window, slots, chunk);
         readAhead_.Advance(static_cast<std::size_t>(chunk.consumed));
         batch.recordsUsed += chunk.records.size();
         if (chunk.last) {

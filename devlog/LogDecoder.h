@@ -64,8 +64,16 @@ class LogDecoder {
     // the carried bytes alone says that the stream has ended. The records go into out.
     DecodedChunk Step(std::span<const std::uint8_t> window,
                       std::span<SampleRecord, MaxRecordsPerCall> out) {
-        const auto given = static_cast<std::int32_t>(window.size());
         DecodedChunk chunk;
+        StepInto(window, out, chunk);
+        return chunk;
+    }
+
+    // Step with its results written into chunk where the caller keeps them: built in place, the
+    // results are not copied from fields just stored, which the processor cannot forward.
+    void StepInto(std::span<const std::uint8_t> window,
+                  std::span<SampleRecord, MaxRecordsPerCall> out, DecodedChunk& chunk) {
+        const auto given = static_cast<std::int32_t>(window.size());
         chunk.newBytes = static_cast<std::size_t>(given - carried_);
         const int count = TokenizeInPlace(window.data(), given, chunk.consumed, out,
                                           skippedRecords_, skippedBytes_, notes_);
@@ -80,7 +88,6 @@ class LogDecoder {
         chunk.skippedBytes = skippedBytes_;
         chunk.last = chunk.newBytes == 0 && (carried_ == 0 || carried_ == given);
         done_ = chunk.last;
-        return chunk;
     }
 
     // Takes all of bytes, decoding each window as it fills; onChunk(const DecodedChunk&) is
