@@ -143,7 +143,8 @@ inline std::int32_t FieldValue(const std::uint8_t* fields, int begin, Mask separ
 // field.
 template <bool HasChannel, typename Mask>
 inline bool ParseLeadingFields(const std::uint8_t* fields, Mask separators, Mask& starts,
-                               const FieldMasks<Mask>& masks, SampleRecord& record, int& cut) {
+                               const FieldMasks<Mask>& masks, SampleRecord& record, int& cut,
+                               bool eitherForm = false) {
     const auto next = [&starts] {
         const int begin = CountTrailingZeros(starts);
         starts &= starts - 1;
@@ -171,12 +172,20 @@ inline bool ParseLeadingFields(const std::uint8_t* fields, Mask separators, Mask
         const std::uint64_t offsets = DigitOffsets(time);
         // The usual time field, digits only: a clock time's parts are the digit pairs.
         const std::uint64_t pairs = DigitPairs(offsets);
-        record.timeMs =
-            timeLength == MillisecondDigits
-                ? EightDigitsValue(pairs)
-                : static_cast<std::uint32_t>(
-                      (pairs & 0xFF) * 3'600'000 + (pairs >> 16 & 0xFF) * 60'000 +
-                      (pairs >> 32 & 0xFF) * 1'000 + (pairs >> 48 & 0xFF) * 10 + (time[8] - '0'));
+        const auto clockMs = [&] {
+            return static_cast<std::uint32_t>(
+                (pairs & 0xFF) * 3'600'000 + (pairs >> 16 & 0xFF) * 60'000 +
+                (pairs >> 32 & 0xFF) * 1'000 + (pairs >> 48 & 0xFF) * 10 + (time[8] - '0'));
+        };
+        if (eitherForm) {
+            // Both forms worked out and one kept by mask: where the form changes from line to
+            // line a branch on it would be a coin toss.
+            const std::uint32_t keepMs =
+                0u - static_cast<std::uint32_t>(timeLength == MillisecondDigits);
+            record.timeMs = (EightDigitsValue(pairs) & keepMs) | (clockMs() & ~keepMs);
+        } else {
+            record.timeMs = timeLength == MillisecondDigits ? EightDigitsValue(pairs) : clockMs();
+        }
     } else if (timeLength == MillisecondDigits) {
         record.timeMs = static_cast<std::uint32_t>(FieldNumber(time, time + timeLength));
     } else {

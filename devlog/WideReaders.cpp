@@ -143,12 +143,13 @@ TAVIK_WIDE_TARGET inline bool BlockValues(const std::uint8_t* fields, __m512i bl
 template <bool HasChannel, int Values>
 TAVIK_WIDE_TARGET inline bool ParseBlockFields(const std::uint8_t* fields, int size, __m512i block,
                                                const FieldMasks<std::uint64_t>& masks,
-                                               SampleRecord& record, int& cut) {
+                                               SampleRecord& record, int& cut, bool eitherForm) {
     if constexpr (Values >= 3) {
         const std::uint64_t separators = FieldSeparators(masks, size);
         std::uint64_t starts = FieldStarts(separators);
         int lineCut = 0;
-        if (ParseLeadingFields<HasChannel>(fields, separators, starts, masks, record, lineCut) &&
+        if (ParseLeadingFields<HasChannel>(fields, separators, starts, masks, record, lineCut,
+                                           eitherForm) &&
             BlockValues<Values>(fields, block, starts, separators, masks, record, lineCut)) {
             cut += lineCut;
             return true;
@@ -212,6 +213,9 @@ template <bool HasChannel, int Values>
 TAVIK_WIDE_TARGET BlockRun BlockTextLines(CallState& call, std::int32_t at, RecordKind kind,
                                           std::uint64_t prefixMask) {
     const std::int32_t prefixLength = PrefixLength[KindIndex(kind)];
+    // A line reached through the jump by kind may have either time form whatever the line
+    // before had; the lines of a run keep their session's.
+    bool first = true;
     for (;;) {
         const std::int32_t fieldsBegin = at + prefixLength;
         if (fieldsBegin + 64 > call.readableEnd) {
@@ -238,7 +242,7 @@ TAVIK_WIDE_TARGET BlockRun BlockTextLines(CallState& call, std::int32_t at, Reco
                 return {at, false};
             }
             if (!ParseBlockFields<HasChannel, Values>(call.buffer + fieldsBegin, size, block,
-                                                      BlockMasks(block), record, cut)) {
+                                                      BlockMasks(block), record, cut, first)) {
                 SkipInvalidRecord(call, at);
                 return {at + 1, true};
             }
@@ -251,6 +255,7 @@ TAVIK_WIDE_TARGET BlockRun BlockTextLines(CallState& call, std::int32_t at, Reco
             return {lineEnd + 1, true};
         }
         at = lineEnd + 1;
+        first = false;
     }
 }
 
