@@ -344,20 +344,25 @@ inline Step BinaryRecords(CallState& call, std::int32_t at) {
     }
 }
 
+// The binary kinds' handlers, where the table-driven reader leaves a record to them.
+template <bool Wide>
+Step BinaryItem(RecordKind kind, CallState& call, std::int32_t at) {
+    switch (kind) {
+        case RecordKind::Senb:
+            return BinaryRecords<RecordKind::Senb, Wide>(call, at);
+        case RecordKind::Gyb:
+            return BinaryRecords<RecordKind::Gyb, Wide>(call, at);
+        case RecordKind::Agb:
+            return BinaryRecords<RecordKind::Agb, Wide>(call, at);
+        case RecordKind::Mctb:
+            return BinaryRecords<RecordKind::Mctb, Wide>(call, at);
+        default:
+            return BinaryRecords<RecordKind::Agmctb, Wide>(call, at);
+    }
+}
+
 template <bool Wide>
 inline Step Item(RecordKind kind, CallState& call, std::int32_t at) {
-#if defined(TAVIK_WIDE_LINES)
-    // One call for every binary kind, ahead of the jump by kind: made from inside each kind's
-    // handler instead, it cost the interleaved log 4 to 7 %.
-    if constexpr (Wide) {
-        if (IsBinaryKind(kind)) {
-            const std::int32_t next = WideBinaryRecords(call, at, kind);
-            if (next != at) {
-                return {next, false};
-            }
-        }
-    }
-#endif
     switch (kind) {
         case RecordKind::Ok:
             return ReplyToken<RecordKind::Ok>(call, at);
@@ -376,15 +381,22 @@ inline Step Item(RecordKind kind, CallState& call, std::int32_t at) {
         case RecordKind::Ver:
             return ReplyLine<RecordKind::Ver>(call, at);
         case RecordKind::Senb:
-            return BinaryRecords<RecordKind::Senb, Wide>(call, at);
         case RecordKind::Gyb:
-            return BinaryRecords<RecordKind::Gyb, Wide>(call, at);
         case RecordKind::Agb:
-            return BinaryRecords<RecordKind::Agb, Wide>(call, at);
         case RecordKind::Mctb:
-            return BinaryRecords<RecordKind::Mctb, Wide>(call, at);
-        case RecordKind::Agmctb:
-            return BinaryRecords<RecordKind::Agmctb, Wide>(call, at);
+        case RecordKind::Agmctb: {
+#if defined(TAVIK_WIDE_LINES)
+            // One entry of the jump by kind for every binary kind, so that a text item meets
+            // no branch on whether it is binary before that jump.
+            if constexpr (Wide) {
+                const std::int32_t next = WideBinaryRecords(call, at, kind);
+                if (next != at) {
+                    return {next, false};
+                }
+            }
+#endif
+            return BinaryItem<Wide>(kind, call, at);
+        }
         case RecordKind::Sens:
             return TextLines<RecordKind::Sens, Wide>(call, at);
         case RecordKind::Gys:
