@@ -67,6 +67,13 @@ function(tavik_check_includes)
     add_dependencies(${CHECK_TARGET} ${CHECK_TARGET}_includes)
 endfunction()
 
+# The core does the conversions, and the build the README's commands make (RelWithDebInfo) is the
+# one a user starts first: its code is optimised as in the release build, debug information kept,
+# so that it converts at the speed bench/ measures (at -O2 it took 15 to 27 % longer).
+function(tavik_optimize_as_release TARGET)
+    target_compile_options(${TARGET} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O3>)
+endfunction()
+
 function(tavik_layer)
     cmake_parse_arguments(LAYER "QT" "NAME;FOLDER" "SOURCES;DEPENDS" ${ARGN})
     list(TRANSFORM LAYER_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
@@ -77,6 +84,7 @@ function(tavik_layer)
     if(LAYER_QT)
         tavik_check_includes(TARGET ${LAYER_NAME} FOLDER ${LAYER_FOLDER} QT)
     else()
+        tavik_optimize_as_release(${LAYER_NAME})
         tavik_check_includes(TARGET ${LAYER_NAME} FOLDER ${LAYER_FOLDER})
         get_property(sources GLOBAL PROPERTY TAVIK_CORE_SOURCES)
         list(APPEND sources ${LAYER_SOURCES})
