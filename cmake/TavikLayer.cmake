@@ -69,7 +69,7 @@ endfunction()
 
 # The core does the conversions, and the build the README's commands make (RelWithDebInfo) is the
 # one a user starts first: its code is optimised as in the release build, debug information kept,
-# so that it converts at the speed bench/ measures (at -O2 it took 15 to 27 % longer).
+# so that it converts at the speed bench/ measures (at -O2 it took up to a quarter longer).
 function(tavik_optimize_as_release TARGET)
     target_compile_options(${TARGET} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O3>)
 endfunction()
