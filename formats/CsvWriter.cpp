@@ -1,5 +1,6 @@
 #include "formats/CsvWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -29,9 +30,7 @@ constexpr std::array<KindText, PrefixCount> KindTexts = [] {
 
 static_assert(KindTexts[KindIndex(RecordKind::Agmcts)].size == 8, "the longest kind text fits");
 
-}  // namespace
-
-char* FormatCsvLine(const SampleRecord& record, CsvTimeStyle timeStyle, char* line) {
+inline char* FormatLine(const SampleRecord& record, CsvTimeStyle timeStyle, char* line) {
     using namespace DecimalDigits;
     const RecordKind kind = TextTwinOf(record.kind);
     const KindText& text = KindTexts[static_cast<std::size_t>(KindIndex(kind))];
@@ -52,25 +51,43 @@ char* FormatCsvLine(const SampleRecord& record, CsvTimeStyle timeStyle, char* li
     return WriteLineEnd(out);
 }
 
+}  // namespace
+
+char* FormatCsvLine(const SampleRecord& record, CsvTimeStyle timeStyle, char* line) {
+    return FormatLine(record, timeStyle, line);
+}
+
 bool CsvWriter::WriteChunk(OutputSinks& sinks, std::span<const SampleRecord> records) {
     OutputSink* const sink = sinks.SinkFor(AllKinds, NoChannel);
     return sink != nullptr && WriteRecords(*sink, records);
 }
 
 bool CsvWriter::WriteRecords(OutputSink& sink, std::span<const SampleRecord> records) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const SampleRecord& record = records[i];
-        PrefetchValueTexts(records, i);
+    const CsvTimeStyle timeStyle = options_.timeStyle;
+    std::size_t i = 0;
+    while (i < records.size()) {
         if (options_.rowLimit != 0 && rowsInPiece_ >= options_.rowLimit) {
             if (!sink.NextPiece()) {
                 return false;
             }
             rowsInPiece_ = 0;
         }
-        char* const line = sink.Reserve(OutputLineBufferSize);
-        sink.Commit(
-            static_cast<std::size_t>(FormatCsvLine(record, options_.timeStyle, line) - line));
-        ++rowsInPiece_;
+        // The lines up to the piece's last row go into all the room the buffer has, through a
+        // pointer of this function's own, as in VantrelWriter::WriteRecords.
+        const std::size_t pieceEnd =
+            options_.rowLimit == 0
+                ? records.size()
+                : std::min(records.size(), i + (options_.rowLimit - rowsInPiece_));
+        const std::span<char> room = sink.ReserveRoom(OutputLineBufferSize);
+        char* out = room.data();
+        char* const lastLine = room.data() + (room.size() - OutputLineBufferSize);
+        const std::size_t first = i;
+        for (; i < pieceEnd && out <= lastLine; ++i) {
+            PrefetchValueTexts(records, i);
+            out = FormatLine(records[i], timeStyle, out);
+        }
+        sink.Commit(static_cast<std::size_t>(out - room.data()));
+        rowsInPiece_ += static_cast<std::uint32_t>(i - first);
     }
     return true;
 }

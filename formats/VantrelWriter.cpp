@@ -25,13 +25,21 @@ void VantrelWriter::WriteHeader(OutputSink& sink, RecordKind kind) {
     sink.Write(DataLine);
 }
 
-char* VantrelWriter::FormatDataLine(const SampleRecord& record, char* line) {
+namespace {
+
+inline char* FormatLine(const SampleRecord& record, char* line) {
     using namespace DecimalDigits;
     char* out = WriteUnsigned(line, record.timeMs);
     for (int i = 0; i < record.valueCount; ++i) {
         out = CommaValues.Write(out, record.values[static_cast<std::size_t>(i)]);
     }
     return WriteLineEnd(out);
+}
+
+}  // namespace
+
+char* VantrelWriter::FormatDataLine(const SampleRecord& record, char* line) {
+    return FormatLine(record, line);
 }
 
 bool VantrelWriter::WriteChunk(OutputSinks& sinks, std::span<const SampleRecord> records) {
@@ -48,9 +56,18 @@ void VantrelWriter::WriteRecords(OutputSink& sink, std::span<const SampleRecord>
         WriteHeader(sink, records.front().kind);
         started_ = true;
     }
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        PrefetchValueTexts(records, i);
-        char* const line = sink.Reserve(OutputLineBufferSize);
-        sink.Commit(static_cast<std::size_t>(FormatDataLine(records[i], line) - line));
+    // The lines go into all the room the buffer has, through a pointer of this function's own,
+    // and are committed together: the compiler must take any byte a line stores for one of the
+    // buffer's own fields, so a line committed alone made the next wait for them to be read back.
+    std::size_t i = 0;
+    while (i < records.size()) {
+        const std::span<char> room = sink.ReserveRoom(OutputLineBufferSize);
+        char* out = room.data();
+        char* const lastLine = room.data() + (room.size() - OutputLineBufferSize);
+        for (; i < records.size() && out <= lastLine; ++i) {
+            PrefetchValueTexts(records, i);
+            out = FormatLine(records[i], out);
+        }
+        sink.Commit(static_cast<std::size_t>(out - room.data()));
     }
 }
