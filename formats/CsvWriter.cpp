@@ -64,6 +64,9 @@ bool CsvWriter::WriteChunk(OutputSinks& sinks, std::span<const SampleRecord> rec
 
 bool CsvWriter::WriteRecords(OutputSink& sink, std::span<const SampleRecord> records) {
     const CsvTimeStyle timeStyle = options_.timeStyle;
+    const auto format = [timeStyle](const SampleRecord& record, char* line) {
+        return FormatLine(record, timeStyle, line);
+    };
     std::size_t i = 0;
     while (i < records.size()) {
         if (options_.rowLimit != 0 && rowsInPiece_ >= options_.rowLimit) {
@@ -72,22 +75,14 @@ bool CsvWriter::WriteRecords(OutputSink& sink, std::span<const SampleRecord> rec
             }
             rowsInPiece_ = 0;
         }
-        // The lines up to the piece's last row go into all the room the buffer has, through a
-        // pointer of this function's own, as in VantrelWriter::WriteRecords.
+        // The lines up to the piece's last row at once.
         const std::size_t pieceEnd =
             options_.rowLimit == 0
                 ? records.size()
                 : std::min(records.size(), i + (options_.rowLimit - rowsInPiece_));
-        const std::span<char> room = sink.ReserveRoom(OutputLineBufferSize);
-        char* out = room.data();
-        char* const lastLine = room.data() + (room.size() - OutputLineBufferSize);
-        const std::size_t first = i;
-        for (; i < pieceEnd && out <= lastLine; ++i) {
-            PrefetchValueTexts(records, i);
-            out = FormatLine(records[i], timeStyle, out);
-        }
-        sink.Commit(static_cast<std::size_t>(out - room.data()));
-        rowsInPiece_ += static_cast<std::uint32_t>(i - first);
+        WriteLines(sink, records, i, pieceEnd, format);
+        rowsInPiece_ += static_cast<std::uint32_t>(pieceEnd - i);
+        i = pieceEnd;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "devlog/SampleRecord.h"
 #include "formats/DecimalDigits.h"
+#include "formats/OutputSink.h"
 
 // Room for one line of either format. The longest line is 84 bytes, and a number writes at most
 // DigitsSlack bytes beyond its digits, so a line written into this much room needs no bounds
@@ -24,5 +25,26 @@ inline void PrefetchValueTexts(std::span<const SampleRecord> records, std::size_
     constexpr std::size_t Distance = 4;
     if (i + Distance < records.size()) {
         DecimalDigits::CommaValues.Prefetch(records[i + Distance].values);
+    }
+}
+
+// The lines of records[begin, end), each written by format(record, line) -> end of the line, into
+// all the room the sink's buffer has and committed together: written through a pointer of this
+// function's own, since the compiler must take any byte a line stores for one of the buffer's own
+// fields, so a line committed alone made the next wait for them to be read back. The buffer is
+// flushed where it would be with each line reserved on its own.
+template <typename Format>
+inline void WriteLines(OutputSink& sink, std::span<const SampleRecord> records, std::size_t begin,
+                       std::size_t end, Format&& format) {
+    std::size_t i = begin;
+    while (i < end) {
+        const std::span<char> room = sink.ReserveRoom(OutputLineBufferSize);
+        char* out = room.data();
+        char* const lastLine = room.data() + (room.size() - OutputLineBufferSize);
+        for (; i < end && out <= lastLine; ++i) {
+            PrefetchValueTexts(records, i);
+            out = format(records[i], out);
+        }
+        sink.Commit(static_cast<std::size_t>(out - room.data()));
     }
 }

@@ -56,18 +56,5 @@ void VantrelWriter::WriteRecords(OutputSink& sink, std::span<const SampleRecord>
         WriteHeader(sink, records.front().kind);
         started_ = true;
     }
-    // The lines go into all the room the buffer has, through a pointer of this function's own,
-    // and are committed together: the compiler must take any byte a line stores for one of the
-    // buffer's own fields, so a line committed alone made the next wait for them to be read back.
-    std::size_t i = 0;
-    while (i < records.size()) {
-        const std::span<char> room = sink.ReserveRoom(OutputLineBufferSize);
-        char* out = room.data();
-        char* const lastLine = room.data() + (room.size() - OutputLineBufferSize);
-        for (; i < records.size() && out <= lastLine; ++i) {
-            PrefetchValueTexts(records, i);
-            out = FormatLine(records[i], out);
-        }
-        sink.Commit(static_cast<std::size_t>(out - room.data()));
-    }
+    WriteLines(sink, records, 0, records.size(), FormatLine);
 }
